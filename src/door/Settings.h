@@ -1,0 +1,24 @@
+// The sysop's settings from GYR.INI, read once at the start of a visit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gyr {
+
+class Host;
+
+struct Settings {
+  std::int16_t VowelCost = 250;  // compared and charged as unsigned 16-bit
+  std::string EnterPEX;          // at most 127 characters: the pause prompt
+  bool BeepFound = false;
+  bool ShowLetterList = false;
+  std::string CommentSpin;   // at most 79 characters each: the game menu's
+  std::string CommentVowel;  // comment line for its first three items
+  std::string CommentSolve;
+};
+
+// Reads the seven keys of SystemPath + "GYR.INI" into settings.
+void LoadSettings(Host& host, Settings& settings);
+
+}  // namespace gyr

@@ -1,0 +1,40 @@
+// Everything one visit of a caller keeps: created by DoorMain, passed to the
+// parts of the door that need it, gone when the caller leaves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "door/Settings.h"
+#include "game/GameState.h"
+#include "scores/HighScoreTable.h"
+#include "term/KeyInput.h"
+
+namespace gyr {
+
+class Host;
+
+inline constexpr std::array<std::int16_t, 11> kWheelValues = {400, 1000, 600, 200, 2000, 0,
+                                                              700, 500,  100, 900, 300};
+inline constexpr int kBankruptSegment = 5;
+
+struct Visit {
+  explicit Visit(Host& h) : host(h) {}
+  Visit(const Visit&) = delete;
+  Visit& operator=(const Visit&) = delete;
+
+  Host& host;
+  Settings settings;
+  std::array<std::int16_t, 11> WheelValues{};
+  std::array<std::string, 3> MenuDescriptions;
+  std::string WordFilePath;
+  std::string ScoreFilePath;
+  PendingKey pendingKey;
+  HighScoreTable highScores;
+  GameState game;
+  bool QuitFlag = false;
+  std::int16_t MenuChoice = 0;
+};
+
+}  // namespace gyr

@@ -1,0 +1,38 @@
+// Keys from the caller and from the host's local keyboard.
+#pragma once
+
+#include <cstdint>
+
+namespace gyr {
+
+struct Visit;
+class Host;
+
+// Cursor keys in the PC keyboard's extended form (scan code times 256).
+inline constexpr std::int16_t KeyUp = 0x4800;
+inline constexpr std::int16_t KeyDown = 0x5000;
+inline constexpr std::int16_t KeyLeft = 0x4B00;
+inline constexpr std::int16_t KeyRight = 0x4D00;
+inline constexpr std::int16_t KeyHome = 0x4700;
+inline constexpr std::int16_t KeyEnd = 0x4F00;
+
+inline constexpr std::int16_t KeyEnter = 0x0D;
+inline constexpr std::int16_t KeyEscape = 0x1B;
+
+// PollKey calls that ReadKey spends at most waiting for the byte after an ESC.
+inline constexpr int EscWaitPolls = 1000;
+
+// The one-key slot in which LocalKeyHook parks a local arrow key for ReadKey.
+struct PendingKey {
+  std::uint8_t flag = 0;  // set: the code has not been delivered yet
+  std::uint16_t code = 0;
+};
+
+// Waits for one key: a byte widened with its sign, or a cursor key code.
+std::int16_t ReadKey(Host& host, PendingKey& pending);
+// Throws away what the caller typed ahead; leaves a pending local key alone.
+void FlushKeys(Host& host);
+// The kind-6 handler; context is the PendingKey slot.
+int LocalKeyHook(void* context, std::uint16_t key);
+
+}  // namespace gyr

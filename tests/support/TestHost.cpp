@@ -1,0 +1,327 @@
+#include "support/TestHost.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/ControlColours.h"
+#include "host/Cp437.h"
+#include "host/DisplayFile.h"
+#include "host/IniFile.h"
+
+namespace gyr::testing {
+
+// ---- VirtualScreen ---------------------------------------------------------
+
+void VirtualScreen::Put(std::uint8_t byte) {
+  switch (byte) {
+    case '\r':
+      column_ = 1;
+      wrapPending_ = false;
+      return;
+    case '\n':
+      wrapPending_ = false;
+      if (row_ == kRows) Scroll(); else ++row_;
+      return;
+    case '\b':
+      wrapPending_ = false;
+      if (column_ > 1) --column_;
+      return;
+    case '\t':
+      wrapPending_ = false;
+      column_ = std::min(kColumns, ((column_ - 1) / 8 + 1) * 8 + 1);
+      return;
+    default:
+      break;
+  }
+  if (byte < 0x20) return;  // other control bytes show nothing
+  if (wrapPending_) {
+    NewLine();
+  }
+  cells_[Index(column_, row_)] = Cell{byte, attribute_};
+  if (column_ == kColumns) {
+    wrapPending_ = true;  // as a real terminal: the wrap waits for the next glyph
+  } else {
+    ++column_;
+  }
+}
+
+void VirtualScreen::NewLine() {
+  column_ = 1;
+  wrapPending_ = false;
+  if (row_ == kRows) Scroll(); else ++row_;
+}
+
+void VirtualScreen::Scroll() {
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attribute_});
+}
+
+void VirtualScreen::Clear() {
+  cells_.fill(Cell{' ', attribute_});
+  column_ = 1;
+  row_ = 1;
+  wrapPending_ = false;
+}
+
+void VirtualScreen::ClearToEol() {
+  for (int c = column_; c <= kColumns; ++c) cells_[Index(c, row_)] = Cell{' ', attribute_};
+  wrapPending_ = false;
+}
+
+void VirtualScreen::Move(int column, int row) {
+  column_ = std::clamp(column, 1, kColumns);
+  row_ = std::clamp(row, 1, kRows);
+  wrapPending_ = false;
+}
+
+std::string VirtualScreen::Text(int row, int first, int last) const {
+  std::string out;
+  for (int c = first; c <= last; ++c) out += static_cast<char>(At(c, row).glyph);
+  return out;
+}
+
+std::string VirtualScreen::Utf8(int row, int first, int last) const {
+  return Cp437ToUtf8(Text(row, first, last));
+}
+
+std::string VirtualScreen::Dump() const {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string line = Utf8(r);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
+  }
+  return out;
+}
+
+// ---- TestHost --------------------------------------------------------------
+
+TestHost::TestHost() {
+  SetSystemPath("./");
+  SetCaller("Test Caller");
+}
+
+void TestHost::SetSystemPath(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  Variables().SystemPath = std::move(path);
+}
+
+void TestHost::SetCaller(std::string_view name, std::uint32_t terminalFlags) {
+  SetUserName(Variables(), name);
+  SetTerminalFlags(Variables(), terminalFlags);
+}
+
+void TestHost::QueueKeys(std::string_view bytes) {
+  for (unsigned char c : bytes) QueueKey(c);
+}
+void TestHost::QueueKey(int byte) { script_.push_back({StepKind::Byte, byte & 0xFF}); }
+void TestHost::QueueLocalKey(std::uint16_t code) { script_.push_back({StepKind::LocalKey, code}); }
+void TestHost::QueueEmptyPolls(int count) {
+  if (count > 0) script_.push_back({StepKind::EmptyPolls, count});
+}
+void TestHost::QueueHangUp() { script_.push_back({StepKind::HangUp, 0}); }
+
+int TestHost::PressLocalKey(std::uint16_t code) {
+  const auto it = handlers_.find(kHandlerLocalKey);
+  if (it == handlers_.end()) return 0;
+  return it->second.first(it->second.second, code);
+}
+
+void TestHost::HangUp() {
+  Record("hangup");
+  const auto it = handlers_.find(kHandlerHangUp);
+  if (it != handlers_.end()) it->second.first(it->second.second, 0);
+  TestHost::ExitToHost();
+}
+
+std::vector<std::uint32_t> TestHost::Pauses() const {
+  std::vector<std::uint32_t> out;
+  for (const auto& e : events_) {
+    if (e.rfind("pause ", 0) == 0) out.push_back(static_cast<std::uint32_t>(std::stoul(e.substr(6))));
+  }
+  return out;
+}
+
+int TestHost::CountEvents(std::string_view event) const {
+  return static_cast<int>(std::count(events_.begin(), events_.end(), event));
+}
+
+bool TestHost::HandlerInstalled(int kind) const { return handlers_.count(kind) != 0; }
+
+void TestHost::Emit(std::uint8_t byte) {
+  output_ += static_cast<char>(byte);
+  if (byte == 7) {
+    Record("bell");
+    return;
+  }
+  screen_.Put(byte);
+}
+
+void TestHost::PutChar(std::uint8_t character) { Emit(character); }
+
+void TestHost::PutString(std::string_view text) {
+  for (unsigned char c : text) Emit(c);
+}
+
+void TestHost::PrintFormattedText(std::string_view text) {
+  for (unsigned char c : text) {
+    if (const auto colour = ControlColour(c)) {
+      screen_.SetAttribute(*colour);
+    } else if (c == '\n') {
+      output_ += "\r\n";
+      screen_.NewLine();
+    } else if (c == 0x0C) {
+      Record("clear");
+      screen_.Clear();
+    } else {
+      Emit(c);
+    }
+  }
+}
+
+void TestHost::SetColour(std::uint8_t attribute) { screen_.SetAttribute(attribute); }
+void TestHost::MoveCursor(int column, int row) { screen_.Move(column, row); }
+void TestHost::ClearToEol() { screen_.ClearToEol(); }
+
+int TestHost::PollKey() {
+  ++polls_;
+  while (!script_.empty()) {
+    Step& step = script_.front();
+    switch (step.kind) {
+      case StepKind::Byte: {
+        const int byte = step.value;
+        script_.pop_front();
+        return byte;
+      }
+      case StepKind::LocalKey: {
+        const auto code = static_cast<std::uint16_t>(step.value);
+        script_.pop_front();
+        PressLocalKey(code);
+        return 0;
+      }
+      case StepKind::EmptyPolls:
+        if (--step.value == 0) script_.pop_front();
+        return 0;
+      case StepKind::HangUp:
+        script_.pop_front();
+        HangUp();
+    }
+  }
+  if (++emptyPollsAtEnd_ > kEmptyPollsBeforeHangUp) HangUp();
+  return 0;
+}
+
+int TestHost::WaitKey() {
+  // Waiting skips empty polls; a local key goes to its handler as it would
+  // while the host waits.
+  for (;;) {
+    if (script_.empty()) HangUp();
+    const Step step = script_.front();
+    script_.pop_front();
+    switch (step.kind) {
+      case StepKind::Byte:
+        return step.value;
+      case StepKind::LocalKey:
+        PressLocalKey(static_cast<std::uint16_t>(step.value));
+        break;
+      case StepKind::EmptyPolls:
+        break;
+      case StepKind::HangUp:
+        HangUp();
+    }
+  }
+}
+
+std::string TestHost::InputLine(int maxLength, int mode) {
+  std::string line;
+  for (;;) {
+    const int key = WaitKey();
+    if (key == '\r') break;
+    if ((key == '\b' || key == 0x7F) && !line.empty()) {
+      line.pop_back();
+      PutString("\b \b");
+      continue;
+    }
+    if (key < 0x20 || key == 0x7F || static_cast<int>(line.size()) >= maxLength) continue;
+    char c = static_cast<char>(key);
+    if (mode == 2 && key < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    line += c;
+    PutChar(static_cast<std::uint8_t>(c));
+  }
+  Record("input " + line);
+  return line;
+}
+
+bool TestHost::AskYesNo(int defaultAnswer) {
+  for (;;) {
+    const int key = WaitKey();
+    if (key == 'Y' || key == 'y') return true;
+    if (key == 'N' || key == 'n') return false;
+    if (key == '\r') return defaultAnswer == 1;
+  }
+}
+
+void TestHost::Pause(std::uint32_t milliseconds) {
+  clockMs_ += milliseconds;
+  Record("pause " + std::to_string(milliseconds));
+}
+
+void TestHost::WriteLog(int level, std::string_view text) {
+  log_.push_back({level, std::string(text)});
+  Record("log " + std::string(text));
+}
+
+bool TestHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
+  Record("display " + std::string(name));
+  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, true);
+  if (!bytes) return false;
+  output_ += *bytes;
+  return true;
+}
+
+void TestHost::RunMenuAction(int action, std::string_view data) {
+  Record("menu " + std::to_string(action) + (data.empty() ? "" : " " + std::string(data)));
+  if (action != 60) return;
+  // The pause: a prompt on row 24, Enter to go on, then everything as it was.
+  const int column = screen_.Column();
+  const int row = screen_.Row();
+  const std::uint8_t attribute = screen_.Attribute();
+  screen_.Move(1, 24);
+  screen_.SetAttribute(0x07);
+  PutString(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
+  while (WaitKey() != '\r') {
+  }
+  screen_.Move(1, 24);
+  screen_.SetAttribute(0x07);
+  screen_.ClearToEol();
+  screen_.Move(column, row);
+  screen_.SetAttribute(attribute);
+}
+
+void TestHost::AfterTitle() { Record("after-title"); }
+
+void TestHost::InstallHandler(int kind, HandlerFunction handler, void* context) {
+  handlers_[kind] = {handler, context};
+  Record("install " + std::to_string(kind));
+}
+
+void TestHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
+  handlers_.erase(kind);
+  Record("remove " + std::to_string(kind));
+}
+
+int TestHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
+                         std::size_t size) {
+  return ReadIniValue(path, key, destination, size);
+}
+
+std::uint32_t TestHost::Time() { return kStartTime + static_cast<std::uint32_t>(clockMs_ / 1000); }
+int TestHost::Random() { return random_.Next(); }
+void TestHost::SeedRandom(std::uint32_t seed) { random_.Seed(seed); }
+
+void TestHost::ExitToHost() {
+  Record("exit");
+  throw DoorExit{};
+}
+
+}  // namespace gyr::testing
