@@ -1,0 +1,103 @@
+#include "game/Board.h"
+
+#include <cstdint>
+
+#include "door/Visit.h"
+#include "game/Letters.h"
+#include "host/Host.h"
+#include "term/ColourPrint.h"
+#include "term/PlainText.h"
+
+namespace gyr {
+namespace {
+
+constexpr int kFirstRow = 5;
+constexpr int kRowStep = 2;  // each '+' starts the board line two rows down
+constexpr int kFirstEdgeColumn = 4;
+constexpr int kCellWidth = 4;
+constexpr int kMessageRow = 23;
+constexpr int kMessageColumn = 34;
+constexpr std::uint32_t kResultPauseMs = 1500;
+constexpr std::uint8_t kBell = 7;
+
+bool IsPunctuation(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
+
+// A revealed cell shows the file's character; a control byte in the file
+// would act on the caller's terminal, so it shows as the placeholder.
+std::uint8_t Face(char c) {
+  return static_cast<std::uint8_t>(PlainText(std::string_view(&c, 1)).front());
+}
+
+}  // namespace
+
+void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
+  Host& host = visit.host;
+  visit.game.ConsonantsLeft = 0;
+  int column = kFirstEdgeColumn;
+  int row = kFirstRow;
+  for (const char c : text) {
+    host.MoveCursor(column, row);
+    if (c == '+') {
+      column = kFirstEdgeColumn;
+      row += kRowStep;
+      continue;
+    }
+    column += kCellWidth;
+    if (c == ' ') continue;
+    if (IsPunctuation(c)) {
+      ColourPrint(host, "@X07 ");
+      host.PutChar(static_cast<std::uint8_t>(c));
+      continue;
+    }
+    ColourPrint(host, "@X7F\xDD@X70");
+    host.PutChar(reveal ? Face(c) : ' ');
+    ColourPrint(host, "@X78\xDE");
+    if (!IsVowel(c)) ++visit.game.ConsonantsLeft;
+  }
+}
+
+void RevealLetter(Visit& visit, std::string_view text, char letter) {
+  Host& host = visit.host;
+  GameState& game = visit.game;
+  int count = 0;
+  int column = kFirstEdgeColumn + 1;
+  int row = kFirstRow;
+  for (const char c : text) {
+    host.MoveCursor(column, row);
+    if (c == '+') {
+      column = kFirstEdgeColumn + 1;
+      row += kRowStep;
+      continue;
+    }
+    if (c == letter) {
+      host.SetColour(0x70);
+      host.PutChar(static_cast<std::uint8_t>(letter));
+      ++count;
+      if (!IsVowel(letter)) {
+        --game.ConsonantsLeft;
+        game.Score += static_cast<std::uint32_t>(
+            visit.WheelValues[static_cast<std::size_t>(game.WheelPos)]);
+      }
+      if (visit.settings.BeepFound) host.PutChar(kBell);
+    }
+    column += kCellWidth;
+  }
+
+  host.SetColour(0x07);
+  ClearRow(visit, kMessageRow);
+  host.MoveCursor(kMessageColumn, kMessageRow);
+  if (count == 0) {
+    ColourPrint(host, "@X0FS@X07orry, no @X0E");
+    host.PutChar(static_cast<std::uint8_t>(letter));
+  } else {
+    host.SetColour(0x0E);
+    host.PrintFormatted("%d", count);
+    host.SetColour(0x0F);
+    host.PrintFormatted(count == 1 ? " %c found" : " %c's found", letter);
+  }
+  host.Pause(kResultPauseMs);
+  host.MoveCursor(kMessageColumn, kMessageRow);
+  host.PrintFormatted("%15s", "");
+}
+
+}  // namespace gyr

@@ -1,0 +1,26 @@
+// Letters as the game tells them apart, and the record of letters played.
+#pragma once
+
+#include <cstdint>
+
+namespace gyr {
+
+struct Visit;
+
+// Only the upper-case A, E, I, O and U are vowels; Y is a consonant.
+constexpr bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
+constexpr bool IsUpperLetter(int c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLowerLetter(int c) { return c >= 'a' && c <= 'z'; }
+
+// True when the upper-case letter has been played this round.
+bool WasPlayed(const Visit& visit, char letter);
+// Records an upper-case letter as played and, with the letter list on, shows
+// it on row 18 at column 23 + 2 per letter from A.
+void RecordPlayed(Visit& visit, char letter);
+// True when all 21 consonants have been played this round.
+bool AllConsonantsPlayed(const Visit& visit);
+
+// Moves to column 1 of row and clears it to the end in the colour in force.
+void ClearRow(Visit& visit, int row);
+
+}  // namespace gyr

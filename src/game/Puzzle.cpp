@@ -1,0 +1,68 @@
+#include "game/Puzzle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "door/Visit.h"
+#include "game/TextLineReader.h"
+#include "host/Host.h"
+
+namespace gyr {
+namespace {
+
+// The count is 16 bits wide; a longer file stops counting at its limit, so
+// that a huge file still offers its first pairs instead of wrapping to none.
+constexpr std::uint16_t kMaxLines = std::numeric_limits<std::uint16_t>::max();
+
+std::uint16_t CountLines(TextLineReader& reader) {
+  std::string line;
+  std::uint16_t count = 0;
+  while (count < kMaxLines && reader.ReadLine(line)) ++count;
+  return count;
+}
+
+// A line as the puzzle texts keep it: line end removed, and nothing after a
+// NUL byte, which the texts cannot hold.
+std::string ReadPuzzleLine(TextLineReader& reader, std::size_t capacity) {
+  std::string line;
+  reader.ReadLine(line);
+  CutAtLineEnd(line);
+  line.resize(std::min(line.find('\0'), line.size()));
+  if (line.size() > capacity) line.resize(capacity);
+  return line;
+}
+
+}  // namespace
+
+void CutAtLineEnd(std::string& text) {
+  const auto end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
+}
+
+// GYR.WRD is plain text: odd lines are categories, even lines puzzles, read
+// in pieces of at most 69 characters. It is counted afresh on every call so
+// that an edited file counts from the next round on.
+bool LoadPuzzle(Visit& visit) {
+  std::uint16_t lines = 0;
+  {
+    TextLineReader counter(visit.WordFilePath);
+    if (!counter.IsOpen()) return false;
+    lines = CountLines(counter);
+  }
+  const unsigned pairs = lines / 2u;
+  if (pairs == 0) return false;  // fewer than two lines: no pair to draw
+
+  TextLineReader reader(visit.WordFilePath);
+  if (!reader.IsOpen()) return false;
+  const auto index = static_cast<unsigned>(visit.host.Random()) % pairs;
+  std::string skipped;
+  for (unsigned i = 0; i < 2 * index; ++i) reader.ReadLine(skipped);
+  std::string category = ReadPuzzleLine(reader, kCategoryCapacity);
+  std::string text = ReadPuzzleLine(reader, kPuzzleCapacity);
+  visit.game.PuzzleCategory = std::move(category);
+  visit.game.PuzzleText = std::move(text);
+  return true;
+}
+
+}  // namespace gyr

@@ -1,0 +1,22 @@
+// GYR.WRD: category and puzzle lines in pairs, one pair drawn per round.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace gyr {
+
+struct Visit;
+
+inline constexpr std::size_t kCategoryCapacity = 40;
+inline constexpr std::size_t kPuzzleCapacity = 68;
+
+// Draws one pair of visit.WordFilePath into visit.game.PuzzleCategory and
+// PuzzleText. False when the file cannot be opened or holds no pair; the
+// texts are then left as they were.
+bool LoadPuzzle(Visit& visit);
+
+// Ends text at its first CR or LF; a text without either stays as it is.
+void CutAtLineEnd(std::string& text);
+
+}  // namespace gyr

@@ -1,0 +1,31 @@
+// Reads a text file the way the puzzle file has always been read: pieces of a
+// line of bounded length, where CR LF and a bare LF both end a line.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace gyr {
+
+class TextLineReader {
+ public:
+  // A line read with limit 70 yields at most 69 characters, its line end
+  // included, as the C library's line reader does with a buffer of 70 bytes.
+  static constexpr std::size_t kLimit = 70;
+
+  explicit TextLineReader(const std::string& path);
+
+  bool IsOpen() const { return file_.is_open(); }
+
+  // Reads the next piece into line: characters up to and including the next
+  // line end, at most kLimit - 1 of them. CR LF comes back as one '\n', the
+  // way a DOS text-mode stream gives it; a CR on its own is an ordinary
+  // character. False, with line empty, when the file has nothing left.
+  bool ReadLine(std::string& line);
+
+ private:
+  std::ifstream file_;  // binary: the line ends are turned into '\n' here
+};
+
+}  // namespace gyr

@@ -1,0 +1,97 @@
+// A visit wired to the test host, with a system directory of its own for
+// GYR.WRD, and the wheel as the door sets it up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/Visit.h"
+#include "host/Lcg.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace gyr::testing {
+
+// Keeps a copy of the screen at every pause, so that a test can see a
+// message that is blanked again once its pause is over.
+class PauseWatchingHost : public TestHost {
+ public:
+  void Pause(std::uint32_t milliseconds) override {
+    screensAtPauses_.push_back({milliseconds, Screen()});
+    TestHost::Pause(milliseconds);
+  }
+  struct Shot {
+    std::uint32_t milliseconds;
+    VirtualScreen screen;
+  };
+  const std::vector<Shot>& ScreensAtPauses() const { return screensAtPauses_; }
+  // The screen at the first pause of that length; fails the test when none.
+  const VirtualScreen& ScreenAtPause(std::uint32_t milliseconds) const {
+    for (const Shot& shot : screensAtPauses_) {
+      if (shot.milliseconds == milliseconds) return shot.screen;
+    }
+    ADD_FAILURE() << "no pause of " << milliseconds << " ms";
+    return Screen();
+  }
+
+ private:
+  std::vector<Shot> screensAtPauses_;
+};
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture() {
+    host.SetSystemPath(dir.Path());
+    visit.WordFilePath = dir.File("GYR.WRD");
+    visit.WheelValues = kWheelValues;
+  }
+
+  void WriteWords(std::string_view bytes) { dir.Write("GYR.WRD", bytes); }
+
+  // Runs a step that ends when the scripted caller hangs up at a prompt.
+  template <typename Step>
+  void RunUntilHangUp(Step step) {
+    EXPECT_THROW(step(), DoorExit);
+    EXPECT_EQ(host.CountEvents("hangup"), 1);
+  }
+
+  std::string Row(int row, int first = 1, int last = 80) const {
+    return host.Screen().Utf8(row, first, last);
+  }
+
+  TempDir dir;
+  PauseWatchingHost host;
+  Visit visit{host};
+};
+
+// The wheel as the door spins it, worked out from the same generator: the
+// count of steps, and the segment where the pointer stops.
+struct Spin {
+  int steps;
+  int stop;
+};
+
+inline int NextSteps(Lcg& lcg) { return 10 + lcg.Next() % 15; }
+
+inline Spin PredictSpin(Lcg& lcg, int from) {
+  int steps = NextSteps(lcg);
+  if ((from + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = NextSteps(lcg);
+  return {steps, (from + steps) % 11};
+}
+
+// The first seed from 1 on for which wanted holds of a fresh generator.
+inline std::uint32_t FindSeed(const std::function<bool(Lcg&)>& wanted) {
+  for (std::uint32_t seed = 1; seed < 1'000'000; ++seed) {
+    Lcg lcg(seed);
+    if (wanted(lcg)) return seed;
+  }
+  ADD_FAILURE() << "no seed found";
+  return 0;
+}
+
+}  // namespace gyr::testing

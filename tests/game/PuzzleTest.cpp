@@ -1,0 +1,162 @@
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/GameFixture.h"
+#include "game/Puzzle.h"
+#include "game/TextLineReader.h"
+
+namespace gyr {
+namespace {
+
+using testing::GameFixture;
+using Pair = std::pair<std::string, std::string>;
+
+class PuzzleTest : public GameFixture {
+ protected:
+  // Every pair that the file can give, found by loading it with many seeds.
+  std::set<Pair> DrawablePairs() {
+    std::set<Pair> pairs;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+      host.SeedRandom(seed);
+      visit.game.PuzzleCategory = "?";
+      visit.game.PuzzleText = "?";
+      if (!LoadPuzzle(visit)) {
+        ADD_FAILURE() << "no pair loaded with seed " << seed;
+        break;
+      }
+      pairs.insert({visit.game.PuzzleCategory, visit.game.PuzzleText});
+    }
+    return pairs;
+  }
+};
+
+TEST_F(PuzzleTest, PairsFollowTheShapeOfTheFile) {
+  const std::string x68(68, 'X');
+  const std::string x69(69, 'X');
+  struct Case {
+    const char* what;
+    std::string file;
+    std::set<Pair> pairs;
+  };
+  const std::vector<Case> cases = {
+      {"two lines", "ANIMAL\r\nCAT\r\n", {{"ANIMAL", "CAT"}}},
+      {"odd last line never drawn", "ANIMAL\r\nCAT\r\nLONELY\r\n", {{"ANIMAL", "CAT"}}},
+      {"blank puzzle line", "ANIMAL\r\n\r\n", {{"ANIMAL", ""}}},
+      {"blank line shifts the pairing",
+       "ANIMAL\r\n\r\nPLACE\r\nROME\r\n",
+       {{"ANIMAL", ""}, {"PLACE", "ROME"}}},
+      {"no line end after the last line", "A\r\nB\r\nC\r\nD", {{"A", "B"}, {"C", "D"}}},
+      {"bare LF line ends", "A\nB\nC\nD\n", {{"A", "B"}, {"C", "D"}}},
+      {"68 characters and CR LF read whole",
+       "LONG\r\n" + x68 + "\r\nC\r\nD\r\n",
+       {{"LONG", x68}, {"C", "D"}}},
+      // 69 characters fill a whole piece: the line end comes as an empty
+      // line of its own and every later line moves one place.
+      {"69 characters read as two lines",
+       "LONG\r\n" + x69 + "\r\nC\r\nD\r\n",
+       {{"LONG", x68}, {"", "C"}}},
+      {"blanks and small letters kept", "Fun Film \r\nGood day  \r\n", {{"Fun Film ", "Good day  "}}},
+      {"category cut to 40",
+       std::string(45, 'C') + "\r\nCAT\r\n",
+       {{std::string(40, 'C'), "CAT"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWords(c.file);
+    EXPECT_EQ(DrawablePairs(), c.pairs);
+  }
+}
+
+TEST_F(PuzzleTest, DrawsThePairOfTheNextRandomNumber) {
+  WriteWords("C0\r\nP0\r\nC1\r\nP1\r\nC2\r\nP2\r\nC3\r\nP3\r\nC4\r\nP4\r\n");
+  for (std::uint32_t seed : {1u, 2u, 7u, 1234u, 99999u}) {
+    host.SeedRandom(seed);
+    Lcg expected(seed);
+    const int index = expected.Next() % 5;
+    ASSERT_TRUE(LoadPuzzle(visit));
+    EXPECT_EQ(visit.game.PuzzleCategory, "C" + std::to_string(index));
+    EXPECT_EQ(visit.game.PuzzleText, "P" + std::to_string(index));
+    EXPECT_EQ(host.Random(), expected.Next()) << "one random number per load";
+  }
+}
+
+TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
+  struct Case {
+    const char* what;
+    bool create;
+    std::string file;
+  };
+  for (const Case& c : {Case{"missing", false, ""}, Case{"empty", true, ""},
+                        Case{"one line", true, "ONLY\r\n"}, Case{"one line end", true, "\r\n"}}) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir other;
+    visit.WordFilePath = other.File("GYR.WRD");
+    if (c.create) other.Write("GYR.WRD", c.file);
+    visit.game.PuzzleCategory = "OLD CATEGORY";
+    visit.game.PuzzleText = "OLD+TEXT";
+    EXPECT_FALSE(LoadPuzzle(visit));
+    EXPECT_EQ(visit.game.PuzzleCategory, "OLD CATEGORY");
+    EXPECT_EQ(visit.game.PuzzleText, "OLD+TEXT");
+  }
+  EXPECT_TRUE(host.Events().empty()) << "nothing shown or logged";
+}
+
+TEST_F(PuzzleTest, ReadsTheFileAfreshOnEveryCall) {
+  WriteWords("FIRST\r\nONE\r\n");
+  ASSERT_TRUE(LoadPuzzle(visit));
+  EXPECT_EQ(visit.game.PuzzleText, "ONE");
+  WriteWords("SECOND\r\nTWO\r\n");
+  ASSERT_TRUE(LoadPuzzle(visit));
+  EXPECT_EQ(visit.game.PuzzleCategory, "SECOND");
+  EXPECT_EQ(visit.game.PuzzleText, "TWO");
+}
+
+TEST(CutAtLineEnd, EndsTheTextAtItsFirstCrOrLf) {
+  struct Case {
+    std::string text;
+    std::string cut;
+  };
+  for (const Case& c : {Case{"AB\r\n", "AB"}, Case{"AB\n", "AB"}, Case{"A\rB\n", "A"},
+                        Case{"AB", "AB"}, Case{"\n", ""}, Case{"", ""}}) {
+    std::string text = c.text;
+    CutAtLineEnd(text);
+    EXPECT_EQ(text, c.cut);
+  }
+}
+
+TEST(TextLineReader, ReadsPiecesOfAtMost69Characters) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF is one line end", "AB\r\nCD\r\n", {"AB\n", "CD\n"}},
+      {"a lone CR is a character", "A\rB\n", {"A\rB\n"}},
+      {"last line without an end", "AB\nCD", {"AB\n", "CD"}},
+      {"long line in pieces",
+       std::string(150, 'L') + "\r\n",
+       {std::string(69, 'L'), std::string(69, 'L'), std::string(12, 'L') + "\n"}},
+      {"69 characters leave the line end to the next read",
+       std::string(69, 'L') + "\r\n",
+       {std::string(69, 'L'), "\n"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    dir.Write("F.TXT", c.file);
+    TextLineReader reader(dir.File("F.TXT"));
+    ASSERT_TRUE(reader.IsOpen());
+    std::vector<std::string> pieces;
+    std::string line;
+    while (reader.ReadLine(line)) pieces.push_back(line);
+    EXPECT_EQ(pieces, c.pieces);
+    EXPECT_TRUE(line.empty());
+  }
+}
+
+}  // namespace
+}  // namespace gyr
