@@ -1,0 +1,79 @@
+#include "game/Vowel.h"
+
+#include <cstdint>
+
+#include "door/Visit.h"
+#include "game/Board.h"
+#include "game/Letters.h"
+#include "host/Host.h"
+#include "term/ColourPrint.h"
+#include "term/KeyInput.h"
+
+namespace gyr {
+namespace {
+
+constexpr int kPromptRow = 22;
+constexpr int kMessageRow = 23;
+constexpr std::uint32_t kRefusalPauseMs = 1500;
+
+void ShowMessage(Visit& visit, int column, const char* text) {
+  ClearRow(visit, kMessageRow);
+  visit.host.MoveCursor(column, kMessageRow);
+  ColourPrint(visit.host, text);
+}
+
+// Asks until the caller types a vowel not played yet; e plays E. Unlike the
+// consonant prompt, bytes from 0x80 up are not echoed.
+char AskVowel(Visit& visit) {
+  Host& host = visit.host;
+  host.MoveCursor(26, kPromptRow);
+  ColourPrint(host, "@X0FW@X07hich vowel do you want : ");
+  FlushKeys(host);
+  for (;;) {
+    host.MoveCursor(52, kPromptRow);
+    host.SetColour(0x0E);
+    const int key = static_cast<std::int8_t>(host.WaitKey() & 0xFF);
+    if (key >= 0x20) host.PutChar(static_cast<std::uint8_t>(key));
+    if (!IsUpperLetter(key) && !IsLowerLetter(key)) {
+      ShowMessage(visit, 32, "@X0FT@X07hat's not a letter !");
+      continue;
+    }
+    const char letter = static_cast<char>(IsLowerLetter(key) ? key - 0x20 : key);
+    if (!IsVowel(letter)) {
+      ShowMessage(visit, 26, "@X0FT@X07hat's a consonant !      ");
+    } else if (WasPlayed(visit, letter)) {
+      ShowMessage(visit, 24, "@X0FY@X07ou already played that letter !      ");
+    } else {
+      return letter;
+    }
+  }
+}
+
+}  // namespace
+
+void BuyVowel(Visit& visit) {
+  Host& host = visit.host;
+  GameState& game = visit.game;
+  // The price is an unsigned 16-bit amount, whatever sign the setting holds.
+  const auto price = static_cast<std::uint16_t>(visit.settings.VowelCost);
+
+  host.MoveCursor(1, kPromptRow);
+  host.SetColour(0x07);
+  host.ClearToEol();
+  if (price > game.Score) {
+    host.MoveCursor(16, kPromptRow);
+    ColourPrint(host, "@X0FY@X07ou can't afford a vowel, they cost @X0E");
+    host.PrintFormatted("%d", static_cast<int>(price));
+    ColourPrint(host, "@X07 points !");
+    host.Pause(kRefusalPauseMs);
+  } else {
+    game.Score -= price;
+    const char letter = AskVowel(visit);
+    RecordPlayed(visit, letter);
+    RevealLetter(visit, game.PuzzleText, letter);
+  }
+  ClearRow(visit, kPromptRow);
+  ClearRow(visit, kMessageRow);
+}
+
+}  // namespace gyr

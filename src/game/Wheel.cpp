@@ -1,0 +1,108 @@
+#include "game/Wheel.h"
+
+#include "door/Visit.h"
+#include "game/Board.h"
+#include "game/Letters.h"
+#include "host/Host.h"
+#include "term/ColourPrint.h"
+#include "term/KeyInput.h"
+
+namespace gyr {
+namespace {
+
+constexpr int kSegments = 11;
+constexpr int kPromptRow = 22;
+constexpr int kMessageRow = 23;
+constexpr std::uint32_t kStepPauseMs = 100;
+constexpr std::uint32_t kBankruptPauseMs = 2000;
+
+int DrawSteps(Host& host) { return 10 + host.Random() % 15; }
+
+void MovePointerOneStep(Visit& visit) {
+  Host& host = visit.host;
+  GameState& game = visit.game;
+  host.Pause(kStepPauseMs);
+  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.WheelPos);
+  host.PutChar(' ');
+  game.WheelPos = static_cast<std::int16_t>((game.WheelPos + 1) % kSegments);
+  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.WheelPos);
+  host.PutChar(kPointerGlyph);
+}
+
+void ShowMessage(Visit& visit, int column, const char* text) {
+  ClearRow(visit, kMessageRow);
+  visit.host.MoveCursor(column, kMessageRow);
+  ColourPrint(visit.host, text);
+}
+
+// Asks until the caller types a consonant not played yet; b plays B.
+char AskConsonant(Visit& visit) {
+  Host& host = visit.host;
+  host.MoveCursor(24, kPromptRow);
+  ColourPrint(host, "@X0FW@X07hich consonant do you want : ");
+  FlushKeys(host);
+  for (;;) {
+    host.MoveCursor(54, kPromptRow);
+    host.SetColour(0x0E);
+    const int key = host.WaitKey() & 0xFF;
+    if (key > 0x1F) host.PutChar(static_cast<std::uint8_t>(key));
+    if (!IsUpperLetter(key) && !IsLowerLetter(key)) {
+      ShowMessage(visit, 32, "@X0FT@X07hat's not a letter !");
+      continue;
+    }
+    const char letter = static_cast<char>(IsLowerLetter(key) ? key - 0x20 : key);
+    if (IsVowel(letter)) {
+      ShowMessage(visit, 32, "@X0FT@X07hat's a vowel !      ");
+    } else if (WasPlayed(visit, letter)) {
+      ShowMessage(visit, 24, "@X0FY@X07ou already played that letter !      ");
+    } else {
+      return letter;
+    }
+  }
+}
+
+void ClearDialogueRows(Visit& visit) {
+  ClearRow(visit, kPromptRow);
+  ClearRow(visit, kMessageRow);
+}
+
+}  // namespace
+
+void SpinWheel(Visit& visit) {
+  Host& host = visit.host;
+  GameState& game = visit.game;
+  if (AllConsonantsPlayed(visit)) {
+    ClearDialogueRows(visit);
+    return;
+  }
+
+  int steps = DrawSteps(host);
+  // A spin bound for the bankrupt segment gets one chance in two of a new
+  // count, taken as drawn.
+  if ((game.WheelPos + steps) % kSegments == kBankruptSegment && host.Random() % 2 == 1) {
+    steps = DrawSteps(host);
+  }
+
+  host.SetColour(0x0F);
+  ClearRow(visit, kPromptRow);
+  for (int i = 0; i < steps; ++i) MovePointerOneStep(visit);
+
+  if (game.WheelPos == kBankruptSegment) {
+    game.Score = 0;
+    host.MoveCursor(34, kPromptRow);
+    ColourPrint(host, "@X0CBankrupt !");
+    host.Pause(kBankruptPauseMs);
+  } else {
+    const char letter = AskConsonant(visit);
+    RecordPlayed(visit, letter);
+    RevealLetter(visit, game.PuzzleText, letter);
+  }
+  ClearDialogueRows(visit);
+}
+
+void ErasePointer(Visit& visit) {
+  visit.host.MoveCursor(kPointerColumn, kFirstSegmentRow + visit.game.WheelPos);
+  ColourPrint(visit.host, "@X0F ");
+}
+
+}  // namespace gyr

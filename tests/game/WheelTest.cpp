@@ -1,0 +1,243 @@
+#include <string>
+#include <vector>
+
+#include "game/Board.h"
+#include "game/GameFixture.h"
+#include "game/Wheel.h"
+
+namespace gyr {
+namespace {
+
+using testing::FindSeed;
+using testing::GameFixture;
+using testing::PredictSpin;
+using testing::Spin;
+
+class WheelTest : public GameFixture {
+ protected:
+  // A round on text with the pointer at from and a seed whose spin stops
+  // on a segment that wanted accepts.
+  Spin StartRound(const std::string& text, int from, bool (*wanted)(const Spin&)) {
+    visit.game.PuzzleText = text;
+    DrawBoard(visit, text, false);
+    visit.game.WheelPos = static_cast<std::int16_t>(from);
+    const auto seed = FindSeed([&](Lcg& lcg) { return wanted(PredictSpin(lcg, from)); });
+    host.SeedRandom(seed);
+    Lcg lcg(seed);
+    return PredictSpin(lcg, from);
+  }
+
+  int PointerSteps() const { return host.CountEvents("pause 100"); }
+
+  // Rows 5 to 15 of column 66 that show the pointer.
+  std::vector<int> PointerRows() const {
+    std::vector<int> rows;
+    for (int row = 5; row <= 15; ++row) {
+      if (host.Screen().At(66, row).glyph == kPointerGlyph) rows.push_back(row);
+    }
+    return rows;
+  }
+};
+
+bool NotBankrupt(const Spin& s) { return s.stop != kBankruptSegment; }
+bool Bankrupt(const Spin& s) { return s.stop == kBankruptSegment; }
+bool FullCircle(const Spin& s) { return s.steps == 11 || s.steps == 22; }
+
+TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
+  const Spin spin = StartRound("BOB", 9, [](const Spin& s) { return s.stop == 2; });
+  ASSERT_GE(spin.steps, 4) << "from 9 to 2 passes the bottom of the wheel";
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("B");
+  SpinWheel(visit);
+
+  EXPECT_EQ(PointerSteps(), spin.steps);
+  EXPECT_EQ(visit.game.WheelPos, 2);
+  EXPECT_EQ(PointerRows(), std::vector<int>{7});
+  EXPECT_EQ(host.Screen().At(66, 7).attribute, 0x0F);
+  EXPECT_EQ(visit.game.Score, 2u * 600);
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+}
+
+TEST_F(WheelTest, FullCircleEndsWhereItStarted) {
+  const Spin spin = StartRound("BOB", 3, FullCircle);
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("B");
+  SpinWheel(visit);
+  EXPECT_EQ(PointerSteps(), spin.steps);
+  EXPECT_EQ(visit.game.WheelPos, 3);
+  EXPECT_EQ(PointerRows(), std::vector<int>{8});
+}
+
+TEST_F(WheelTest, BankruptZeroesTheScoreAndAsksForNoLetter) {
+  StartRound("BOB", 0, Bankrupt);
+  visit.game.Score = 4200;
+  SpinWheel(visit);  // no keys: a prompt would hang up
+
+  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(visit.game.WheelPos, kBankruptSegment);
+  const auto& shown = host.ScreenAtPause(2000);
+  EXPECT_EQ(shown.Utf8(22, 34, 43), "Bankrupt !");
+  EXPECT_EQ(shown.At(34, 22).attribute, 0x0C);
+  EXPECT_EQ(host.Output().find("Which"), std::string::npos);
+  EXPECT_EQ(visit.game.LettersPlayed, (std::array<std::uint8_t, 26>{}));
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+}
+
+// From segment 0 a count of 16 steps is bound for the bankrupt segment: then,
+// and only then, a coin decides on one new count, which stands as drawn.
+TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
+  struct Case {
+    const char* what;
+    bool (*draws)(Lcg&);
+    int (*steps)(Lcg&);
+  };
+  const Case cases[] = {
+      {"not bound for bankrupt: one draw",
+       [](Lcg& l) { return l.Next() % 15 != 6; },
+       [](Lcg& l) { return 10 + l.Next() % 15; }},
+      {"bound, even coin: stays on bankrupt",
+       [](Lcg& l) { return l.Next() % 15 == 6 && l.Next() % 2 == 0; },
+       [](Lcg& l) {
+         l.Next();
+         l.Next();
+         return 16;
+       }},
+      {"bound, odd coin: new count",
+       [](Lcg& l) { return l.Next() % 15 == 6 && l.Next() % 2 == 1 && l.Next() % 15 != 6; },
+       [](Lcg& l) {
+         l.Next();
+         l.Next();
+         return 10 + l.Next() % 15;
+       }},
+      {"bound, odd coin, new count bankrupt too",
+       [](Lcg& l) { return l.Next() % 15 == 6 && l.Next() % 2 == 1 && l.Next() % 15 == 6; },
+       [](Lcg& l) {
+         l.Next();
+         l.Next();
+         l.Next();
+         return 16;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::PauseWatchingHost fresh;
+    Visit v(fresh);
+    v.WheelValues = kWheelValues;
+    v.game.PuzzleText = "BOB";
+    v.game.ConsonantsLeft = 2;
+    const auto seed = FindSeed(c.draws);
+    Lcg expected(seed);
+    const int steps = c.steps(expected);
+    fresh.SeedRandom(seed);
+    fresh.QueueEmptyPolls(1);
+    fresh.QueueKeys("B");
+    SpinWheel(v);
+    EXPECT_EQ(fresh.CountEvents("pause 100"), steps);
+    EXPECT_EQ(v.game.WheelPos, steps % 11);
+    EXPECT_EQ(fresh.Random(), expected.Next()) << "random numbers drawn";
+  }
+}
+
+TEST_F(WheelTest, LowerCaseConsonantPlaysItsCapital) {
+  visit.settings.ShowLetterList = true;
+  StartRound("BOB", 0, NotBankrupt);
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("b");
+  SpinWheel(visit);
+
+  EXPECT_EQ(visit.game.LettersPlayed['B' - 'A'], 1);
+  EXPECT_EQ(host.Screen().At(25, 18).glyph, 'B');
+  EXPECT_EQ(host.Screen().At(25, 18).attribute, 0x79);
+  EXPECT_EQ(Row(5, 4, 15), "▌B▐ ▌ ▐ ▌B▐ ");
+  const auto& shown = host.ScreenAtPause(1500);
+  EXPECT_EQ(shown.Utf8(22, 24, 54), "Which consonant do you want : b");
+  EXPECT_EQ(shown.At(24, 22).attribute, 0x0F);
+  EXPECT_EQ(shown.At(25, 22).attribute, 0x07);
+  EXPECT_EQ(shown.At(54, 22).attribute, 0x0E);
+}
+
+TEST_F(WheelTest, KeysTypedDuringTheSpinAreDropped) {
+  StartRound("BOYS", 0, NotBankrupt);
+  host.QueueKeys("T");  // typed ahead: flushed before the prompt
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("y");
+  SpinWheel(visit);
+  EXPECT_EQ(visit.game.LettersPlayed['T' - 'A'], 0);
+  EXPECT_EQ(visit.game.LettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
+  EXPECT_EQ(visit.game.ConsonantsLeft, 2);
+}
+
+TEST_F(WheelTest, ConsonantNotInThePuzzleIsRecordedAndEarnsNothing) {
+  StartRound("BOB", 0, NotBankrupt);
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("Z");
+  SpinWheel(visit);
+  EXPECT_EQ(visit.game.LettersPlayed['Z' - 'A'], 1);
+  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no Z");
+}
+
+// Each refused key leaves its message on row 23 and the prompt waiting; the
+// caller then hangs up, which ends the visit instead of the prompt.
+TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
+  struct Case {
+    const char* what;
+    int key;
+    std::uint8_t echo;  // column 54 of row 22 afterwards
+    int column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"vowel", 'e', 'e', 32, "That's a vowel !"},
+      {"played", 'C', 'C', 24, "You already played that letter !"},
+      {"digit", '7', '7', 32, "That's not a letter !"},
+      {"Enter is not echoed", '\r', ' ', 32, "That's not a letter !"},
+      {"high byte is echoed", 0xE1, 0xE1, 32, "That's not a letter !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::PauseWatchingHost fresh;
+    Visit v(fresh);
+    v.WheelValues = kWheelValues;
+    v.game.PuzzleText = "CAB";
+    v.game.ConsonantsLeft = 2;
+    v.game.LettersPlayed['C' - 'A'] = 1;
+    fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
+    fresh.QueueEmptyPolls(1);
+    fresh.QueueKey(c.key);
+    EXPECT_THROW(SpinWheel(v), DoorExit);
+    EXPECT_EQ(fresh.CountEvents("hangup"), 1);
+    const std::string message(c.message);
+    EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
+              message);
+    EXPECT_EQ(fresh.Screen().At(c.column, 23).attribute, 0x0F);
+    EXPECT_EQ(fresh.Screen().At(54, 22).glyph, c.echo);
+    EXPECT_EQ(v.game.LettersPlayed['C' - 'A'], 1);
+    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 0);
+    EXPECT_EQ(v.game.Score, 0u);
+  }
+}
+
+TEST_F(WheelTest, NoSpinOnceEveryConsonantIsPlayed) {
+  visit.game.PuzzleText = "B7";  // the 7 keeps a consonant hidden for good
+  visit.game.ConsonantsLeft = 1;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter != 'A' && letter != 'E' && letter != 'I' && letter != 'O' && letter != 'U') {
+      visit.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] = 1;
+    }
+  }
+  host.MoveCursor(10, 22);
+  host.PutString("comment line");
+  host.SeedRandom(5);
+  SpinWheel(visit);  // no keys: waiting for one would hang up
+
+  EXPECT_TRUE(host.Pauses().empty());
+  EXPECT_EQ(host.CountEvents("hangup"), 0);
+  EXPECT_EQ(host.Random(), Lcg(5).Next()) << "no random number drawn";
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace gyr
