@@ -8,8 +8,14 @@ namespace gyr {
 
 class Host;
 
+// What a visit uses when GYR.INI lacks a key or gives a value that is no cost.
+inline constexpr std::int16_t kDefaultVowelCost = 250;
+inline constexpr const char* kDefaultCommentSpin = "Spin the wheel and name a consonant";
+inline constexpr const char* kDefaultCommentVowel = "Buy a vowel with the points you have";
+inline constexpr const char* kDefaultCommentSolve = "Type the whole phrase to solve the puzzle";
+
 struct Settings {
-  std::int16_t VowelCost = 250;  // compared and charged as unsigned 16-bit
+  std::int16_t VowelCost = kDefaultVowelCost;  // compared and charged as unsigned 16-bit
   std::string EnterPEX;          // at most 127 characters: the pause prompt
   bool BeepFound = false;
   bool ShowLetterList = false;
