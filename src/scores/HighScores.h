@@ -12,11 +12,21 @@ struct Visit;
 
 // Reads ScoreFilePath into places 1 to 10; the default table when it cannot.
 void LoadHighScores(Visit& visit);
-// Writes places 1 to 10 back to ScoreFilePath.
+// Writes places 1 to 10 back to ScoreFilePath. Other nodes may have saved
+// since this visit loaded: under the lock beside the file the save reads it
+// again and, when it changed, enters this visit's results into what is there
+// now. Skipped silently when the folder is not writable.
 void SaveHighScores(Visit& visit);
+// For a visit cut off by a hang-up or its time limit: saves when the table
+// was loaded and this visit has offered results that are not saved yet.
+void SaveHighScoresAfterHangUp(Visit& visit);
+
 // Offers a game's result: the candidate slot gets it (or the default entry for
-// a result of 0), then all eleven slots are sorted, best first.
+// a result of 0), then all eleven slots are sorted, best first. The result is
+// remembered for the save's merge.
 void SubmitScore(HighScoreTable& table, std::string_view name, std::uint32_t score);
+// What SubmitScore does to the slots, without remembering the result.
+void EnterScore(HighScoreTable& table, std::string_view name, std::uint32_t score);
 void SortHighScores(HighScoreTable& table, std::int16_t left, std::int16_t right);
 
 }  // namespace gyr

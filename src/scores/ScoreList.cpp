@@ -1,0 +1,27 @@
+#include "scores/ScoreList.h"
+
+#include <cstdio>
+
+#include "host/Cp437.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreRecords.h"
+#include "term/PlainText.h"
+
+namespace gyr {
+
+std::string FormatScoreList(const std::string& scoreFilePath) {
+  HighScoreTable table;
+  DecodeScoreRecords(ReadScoreFile(scoreFilePath).value_or(std::string()), table);
+  std::string out;
+  for (int place = 1; place <= HighScorePlaces; ++place) {
+    const HighScoreEntry& entry = table.slots[static_cast<std::size_t>(place - 1)];
+    // Padding is counted in CP437 characters, before the UTF-8 conversion.
+    char line[64];
+    std::snprintf(line, sizeof line, "%2d.  %-25.25s %9u\n", place,
+                  PlainText(EntryName(entry)).c_str(), static_cast<unsigned>(entry.score));
+    out += Cp437ToUtf8(line);
+  }
+  return out;
+}
+
+}  // namespace gyr
