@@ -1,0 +1,335 @@
+#include "game/PuzzleCheck.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+namespace gyr {
+namespace {
+
+constexpr std::size_t kMaxLineLength = 68;
+constexpr std::size_t kMaxCategoryLength = 40;
+constexpr std::size_t kMaxBoardLines = 6;
+constexpr std::size_t kMaxCells = 14;
+// The game reads a line in pieces of at most 69 characters, its line end
+// (CR LF taken as one) included, so a longer line becomes several lines.
+constexpr std::uint64_t kGamePiece = 69;
+// The game counts the lines in 16 bits.
+constexpr std::uint64_t kMaxGameLines = 65535;
+// A piece takes at most 70 bytes of the file, so a larger file surely holds
+// more lines than the game can count; reading stops there.
+constexpr std::uint64_t kMaxFileBytes = (kMaxGameLines + 1) * (kGamePiece + 1);
+// Characters of one line kept for the checks; the rest is only counted, so a
+// file without line ends costs no more memory than this.
+constexpr std::size_t kKeptPerLine = 1024;
+// Characters listed in one message before "...".
+constexpr std::size_t kMaxListed = 8;
+
+// Writes the problems and counts those past the first kCheckMaxShown.
+class Report {
+ public:
+  Report(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
+
+  void At(std::uint64_t line, const std::string& message) {
+    Print(path_ + ":" + std::to_string(line) + ": " + message);
+  }
+  void File(const std::string& message) { Print(path_ + ": " + message); }
+
+  void Finish() {
+    if (count_ > kCheckMaxShown) {
+      out_ << path_ << ": " << (count_ - kCheckMaxShown) << " more problems not shown\n";
+    }
+  }
+  bool Any() const { return count_ > 0; }
+
+ private:
+  void Print(const std::string& text) {
+    if (++count_ <= kCheckMaxShown) out_ << text << '\n';
+  }
+
+  const std::string& path_;
+  std::ostream& out_;
+  std::size_t count_ = 0;
+};
+
+struct Line {
+  std::string text;          // the first kKeptPerLine characters
+  std::uint64_t length = 0;  // all characters, the line end not counted
+  bool ended = false;        // the line has a line end
+  bool lone_cr = false;      // a CR not followed by LF stands in the line
+};
+
+enum class ReadEnd { kDone, kStopped, kTooBig, kError };
+
+// Lines of raw bytes: LF or CR LF ends a line; a CR on its own is an ordinary
+// character of the line, as the game sees it; a last line without a line end
+// counts. on_line answers false to stop the reading.
+ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_line) {
+  Line line;
+  bool pending_cr = false;
+  const auto add = [&line](char c) {
+    if (line.text.size() < kKeptPerLine) line.text += c;
+    ++line.length;
+    if (c == '\r') line.lone_cr = true;
+  };
+  std::uint64_t bytes = 0;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    for (std::streamsize i = 0; i < got; ++i) {
+      if (++bytes > kMaxFileBytes) return ReadEnd::kTooBig;
+      const char c = buffer[i];
+      if (pending_cr) {
+        pending_cr = false;
+        if (c != '\n') add('\r');
+      }
+      if (c == '\r') {
+        pending_cr = true;
+      } else if (c == '\n') {
+        line.ended = true;
+        if (!on_line(line)) return ReadEnd::kStopped;
+        line = Line{};
+      } else {
+        add(c);
+      }
+    }
+  }
+  if (in.bad()) return ReadEnd::kError;
+  if (pending_cr) add('\r');
+  if (line.length > 0 && !on_line(line)) return ReadEnd::kStopped;
+  return ReadEnd::kDone;
+}
+
+// How many lines the game takes this line for.
+std::uint64_t GameLines(const Line& line) {
+  return (line.length + (line.ended ? 1 : 0) + kGamePiece - 1) / kGamePiece;
+}
+
+// A character as a message shows it: printable ASCII in quotes, else in hex.
+std::string Shown(unsigned char c) {
+  if (c >= 0x21 && c <= 0x7E) return std::string("'") + static_cast<char>(c) + "'";
+  constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[c >> 4] + kHex[c & 0x0F];
+}
+
+std::string ShownList(const std::set<unsigned char>& chars) {
+  std::string list;
+  std::size_t listed = 0;
+  for (const unsigned char c : chars) {
+    if (listed == kMaxListed) return list + ", ...";
+    if (listed++ > 0) list += ", ";
+    list += Shown(c);
+  }
+  return list;
+}
+
+// A piece of the puzzle for a message, with anything unprintable in hex.
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    shown += (u >= 0x20 && u <= 0x7E) ? std::string(1, c) : Shown(u);
+  }
+  return shown;
+}
+
+bool IsShownSign(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
+bool IsLetterCell(char c) { return c != '+' && c != ' ' && !IsShownSign(c); }
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+void CheckAnyLine(const Line& line, std::uint64_t number, Report& report) {
+  if (line.length > kMaxLineLength) {
+    report.At(number, "the line is " + std::to_string(line.length) + " characters long; at most " +
+                          std::to_string(kMaxLineLength) + " fit (the game reads it as " +
+                          std::to_string(GameLines(line)) +
+                          " lines, which shifts the pairing of every later line)");
+  }
+  if (line.lone_cr) {
+    report.At(number, "a CR without LF stands in the line; end lines with CR LF or LF");
+  }
+}
+
+void CheckCategory(const Line& line, std::uint64_t number, Report& report) {
+  if (line.length == 0) {
+    report.At(number, "empty category line (a blank line shifts the pairing of every later line)");
+    return;
+  }
+  if (line.length > kMaxCategoryLength) {
+    report.At(number, "the category is " + std::to_string(line.length) +
+                          " characters long; at most " + std::to_string(kMaxCategoryLength) +
+                          " are shown");
+  }
+  std::set<unsigned char> controls;
+  for (const char c : line.text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (IsControl(u) && c != '\r') controls.insert(u);
+  }
+  if (!controls.empty()) {
+    report.At(number, "control characters in the category: " + ShownList(controls));
+  }
+}
+
+void CheckBreaks(std::string_view text, std::uint64_t number, Report& report) {
+  std::size_t board_line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '+') continue;
+    std::size_t end = i;
+    while (end < text.size() && text[end] == '+') ++end;
+    const std::size_t after_line = board_line;
+    board_line += end - i;
+    if (i > 0 && end < text.size()) {
+      const char before = text[i - 1];
+      const char after = text[end];
+      const std::string where = "the '+' after board line " + std::to_string(after_line);
+      if (before != ' ' && after != ' ') {
+        std::size_t from = i;
+        while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '+') --from;
+        std::size_t to = end;
+        while (to < text.size() && text[to] != ' ' && text[to] != '+') ++to;
+        report.At(number, where + " splits the word \"" + ShownText(text.substr(from, to - from)) +
+                              "\"; put a blank before or after the '+'");
+      } else if (before == ' ' && after == ' ') {
+        report.At(number, "blanks on both sides of " + where +
+                              ": the answer would need two blanks there; keep one");
+      }
+    }
+    i = end - 1;
+  }
+}
+
+void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
+  const std::string_view text = line.text;
+  if (text.empty()) {
+    report.At(number, "empty puzzle line");
+    return;
+  }
+
+  std::size_t board_lines = 1;
+  std::size_t cells = 0;
+  const auto end_board_line = [&] {
+    if (cells > kMaxCells) {
+      report.At(number, "board line " + std::to_string(board_lines) + " has " +
+                            std::to_string(cells) + " cells; at most " +
+                            std::to_string(kMaxCells) + " fit");
+    }
+    cells = 0;
+  };
+  bool any_letter = false;
+  std::set<unsigned char> lower;
+  std::set<unsigned char> other;
+  for (const char c : text) {
+    if (c == '+') {
+      end_board_line();
+      ++board_lines;
+      continue;
+    }
+    ++cells;
+    if (!IsLetterCell(c)) continue;
+    any_letter = true;
+    const auto u = static_cast<unsigned char>(c);
+    if (c >= 'a' && c <= 'z') {
+      lower.insert(u);
+    } else if ((c < 'A' || c > 'Z') && c != '\r') {
+      other.insert(u);
+    }
+  }
+  end_board_line();
+  if (board_lines > kMaxBoardLines) {
+    report.At(number, std::to_string(board_lines) + " board lines; at most " +
+                          std::to_string(kMaxBoardLines) + " fit");
+  }
+
+  if (!any_letter) report.At(number, "the puzzle has no letters to uncover");
+  if (!lower.empty()) {
+    report.At(number, "lower-case letters " + ShownList(lower) +
+                          " can never be uncovered; write letters in upper case");
+  }
+  if (!other.empty()) {
+    report.At(number, "letter cells may hold only A to Z, not " + ShownList(other) +
+                          " (such a cell stays hidden until the puzzle is solved)");
+  }
+
+  CheckBreaks(text, number, report);
+
+  // The answer is the text less its '+' signs, blanks included.
+  const auto first = text.find_first_not_of('+');
+  const auto last = text.find_last_not_of('+');
+  if (first != std::string_view::npos && text[first] == ' ') {
+    report.At(number, "the puzzle starts with a blank, which the answer would have to include");
+  }
+  if (last != std::string_view::npos && text[last] == ' ' && line.length == text.size()) {
+    report.At(number, "the puzzle ends with a blank, which the answer would have to include");
+  }
+}
+
+}  // namespace
+
+// GYR.WRD: lines in pairs, a category (at most 40 characters) then a puzzle;
+// lines end with CR LF or LF and hold at most 68 characters. In a puzzle '+'
+// starts the next board line, a blank is an empty cell, , . ' - are shown
+// from the start and every other character is a letter cell, which must be
+// A to Z; at most 6 board lines of at most 14 cells.
+int CheckPuzzleFile(const std::string& path, std::ostream& out) {
+  Report report(path, out);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    report.File("cannot read the puzzle file: it is a directory");
+    return kCheckUnreadable;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    const int cause = errno;
+    report.File("cannot open the puzzle file" +
+                (cause != 0 ? ": " + std::generic_category().message(cause) : std::string()));
+    return kCheckUnreadable;
+  }
+
+  std::uint64_t lines = 0;
+  std::uint64_t game_lines = 0;
+  const ReadEnd end = SplitLines(in, [&](const Line& line) {
+    ++lines;
+    game_lines += GameLines(line);
+    if (game_lines > kMaxGameLines) {
+      report.At(lines, "the file holds more than " + std::to_string(kMaxGameLines) +
+                           " lines, more than the game can count; checking stops here");
+      return false;
+    }
+    CheckAnyLine(line, lines, report);
+    if (lines % 2 == 1) {
+      CheckCategory(line, lines, report);
+    } else {
+      CheckPuzzle(line, lines, report);
+    }
+    return true;
+  });
+  if (end == ReadEnd::kError) {
+    report.File("read error after line " + std::to_string(lines));
+    report.Finish();
+    return kCheckUnreadable;
+  }
+  if (end == ReadEnd::kTooBig) {
+    report.File("the file is larger than " + std::to_string(kMaxFileBytes) +
+                " bytes and so holds more lines than the game can count; checking stops here");
+  }
+
+  if (end == ReadEnd::kDone) {
+    if (lines < 2) {
+      report.File(lines == 0 ? "the file is empty: it holds no category/puzzle pair"
+                             : "the file holds one line and no category/puzzle pair");
+    } else if (lines % 2 == 1) {
+      report.At(lines, "the last line is a category without a puzzle line; it is never drawn");
+    }
+  }
+  report.Finish();
+  return report.Any() ? kCheckProblems : kCheckClean;
+}
+
+}  // namespace gyr

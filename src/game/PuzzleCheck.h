@@ -1,0 +1,24 @@
+// Checks a puzzle file (GYR.WRD) against the rules the game relies on, so a
+// sysop can test a home-made file before callers meet its faults.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+namespace gyr {
+
+// Exit statuses of a check, as the command line returns them.
+inline constexpr int kCheckClean = 0;
+inline constexpr int kCheckProblems = 1;
+inline constexpr int kCheckUnreadable = 2;
+
+// Problems printed before the rest are only counted.
+inline constexpr std::size_t kCheckMaxShown = 100;
+
+// Reads the puzzle file at path and prints each problem as "path:line: message"
+// (or "path: message" for the file as a whole) to out. Returns kCheckClean,
+// kCheckProblems, or kCheckUnreadable when the file cannot be opened or read.
+int CheckPuzzleFile(const std::string& path, std::ostream& out);
+
+}  // namespace gyr
