@@ -1,0 +1,295 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/GameFixture.h"
+#include "game/GameLoop.h"
+#include "term/ColourPrint.h"
+#include "term/MainScreen.h"
+
+namespace gyr {
+namespace {
+
+using testing::FindSeed;
+using testing::GameFixture;
+using testing::PredictSpin;
+
+class GameLoopTest : public GameFixture {
+ protected:
+  GameLoopTest() { host.SetCaller("Ada Lovelace"); }
+
+  // Seeds the host so that round r of a one-pair file has one spin per entry
+  // of stops[r], stopping on those segments.
+  void SeedForStops(const std::vector<std::vector<int>>& stops) {
+    host.SeedRandom(FindSeed([&](Lcg& lcg) {
+      for (const auto& round : stops) {
+        lcg.Next();  // the pair drawn
+        int position = lcg.Next() % 11;
+        for (const int stop : round) {
+          position = PredictSpin(lcg, position).stop;
+          if (position != stop) return false;
+        }
+      }
+      return true;
+    }));
+  }
+
+  void Spin(char consonant) {
+    host.QueueKeys("\r");
+    host.QueueEmptyPolls(1);  // the prompt flushes what was typed before it
+    host.QueueKey(consonant);
+  }
+  void Solve(std::string_view answer) {
+    host.QueueKeys("66\r");
+    host.QueueKeys(answer);
+    host.QueueKeys("\r");
+  }
+
+  // The caller's places in the table after the game.
+  std::vector<std::uint32_t> PlacesOfCaller() const {
+    std::vector<std::uint32_t> scores;
+    for (int i = 0; i < HighScorePlaces; ++i) {
+      const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(i)];
+      if (std::strcmp(entry.name.data(), "Ada Lovelace") == 0) scores.push_back(entry.score);
+    }
+    return scores;
+  }
+
+  // How a colour-code text looks when drawn at column 1 of a row.
+  static std::string Drawn(const std::string& text) {
+    testing::TestHost reference;
+    reference.MoveCursor(1, 2);
+    ColourPrint(reference, text);
+    return reference.Screen().Utf8(2);
+  }
+
+  int Count(std::string_view text) const {
+    int count = 0;
+    for (auto at = host.Output().find(text); at != std::string::npos;
+         at = host.Output().find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(GameLoopTest, ScoreCarriesOverSolvedRounds) {
+  WriteWords("NAME\r\nBOB\r\n");
+  SeedForStops({{2}, {0}});  // 600, then 400
+  Spin('B');
+  Solve("BOB");
+  host.QueueKeys("Y");
+  Spin('B');  // a new round: B is playable again
+  Solve("BOB");
+  host.QueueKeys("N");
+  PlayGame(visit);
+
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_EQ(visit.game.LastRoundScore, 2u * 600 + 2u * 400);
+  EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{2000});
+  EXPECT_EQ(Count("Play another game ? "), 2);
+}
+
+TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
+  WriteWords("NAME\r\nBOB\r\n");
+  SeedForStops({{2}, {kBankruptSegment}});
+  Spin('B');
+  Solve("BOB");
+  host.QueueKeys("\r");  // Enter: yes, another
+  host.QueueKeys("\r");  // spin: bankrupt, no letter asked
+  host.QueueKeys("4\r");
+  PlayGame(visit);
+
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(visit.game.LastRoundScore, 1200u);
+  EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{1200});
+  EXPECT_NE(host.Output().find("\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
+            std::string::npos);
+  EXPECT_EQ(Count("Play another game ? "), 1) << "no question after the stop item";
+}
+
+TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
+  visit.settings.ShowLetterList = true;
+  WriteWords("NAME\r\nBOB\r\n");
+  host.QueueKeys("4\r");
+  PlayGame(visit);
+
+  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_TRUE(PlacesOfCaller().empty());
+  EXPECT_NE(host.Output().find("(0) \xAF"), std::string::npos);
+  EXPECT_EQ(Row(2), Drawn(TitleBarText()));
+  EXPECT_EQ(Row(18), Drawn(HelpBarText()));
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+  EXPECT_EQ(Count("Play another game"), 0);
+}
+
+// The '+' is no part of the answer, but the blank written beside it is.
+TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
+  struct Case {
+    const char* answer;
+    bool correct;
+  };
+  for (const Case& c : {Case{"GOOD MORNING", true}, Case{"GOOD+MORNING", false},
+                        Case{"GOOD +MORNING", false}, Case{"GOODMORNING", false},
+                        Case{"GOOD  MORNING", false}}) {
+    SCOPED_TRACE(c.answer);
+    testing::PauseWatchingHost fresh;
+    Visit v(fresh);
+    v.WheelValues = kWheelValues;
+    v.WordFilePath = dir.File("GYR.WRD");
+    WriteWords("GREETING\r\nGOOD +MORNING\r\n");
+    fresh.QueueKeys("66\r");
+    fresh.QueueKeys(c.answer);
+    fresh.QueueKeys(c.correct ? "\rN" : "\r6\r");
+    PlayGame(v);
+
+    EXPECT_TRUE(fresh.ScriptDone());
+    EXPECT_EQ(fresh.CountEvents(std::string("input ") + c.answer), 1);
+    EXPECT_EQ(fresh.Output().find("Correct !") != std::string::npos, c.correct);
+    EXPECT_EQ(fresh.Screen().Utf8(5, 4, 19), c.correct ? "▌G▐ ▌O▐ ▌O▐ ▌D▐ " : "▌ ▐ ▌ ▐ ▌ ▐ ▌ ▐ ");
+    EXPECT_EQ(fresh.Screen().Utf8(7, 4, 11), c.correct ? "▌M▐ ▌O▐ " : "▌ ▐ ▌ ▐ ");
+    if (!c.correct) {
+      EXPECT_EQ(fresh.ScreenAtPause(1500).Utf8(22, 31, 49), "Sorry, that's wrong");
+    }
+    EXPECT_EQ(v.game.Score, 0u) << "solving earns nothing";
+  }
+}
+
+TEST(StripLineBreaks, LeavesOutEveryPlusAndKeepsTheRest) {
+  EXPECT_EQ(StripLineBreaks("GOOD +MORNING"), "GOOD MORNING");
+  EXPECT_EQ(StripLineBreaks("+A++B+"), "AB");
+  EXPECT_EQ(StripLineBreaks("IT'S, A-OK."), "IT'S, A-OK.");
+  EXPECT_EQ(StripLineBreaks(""), "");
+}
+
+TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
+  struct Case {
+    std::string comment;
+    int guillemetColumn;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {std::string(10, 'c'), 33, std::string(10, 'c')},
+      {std::string(11, 'c'), 33, std::string(11, 'c')},
+      {"", 38, ""},
+      {std::string(74, 'c'), 1, std::string(74, 'c')},
+      {"100% @X4Fsure\x1B[2J", 30, "100% @X4Fsure·[2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    testing::PauseWatchingHost fresh;
+    Visit v(fresh);
+    v.WheelValues = kWheelValues;
+    v.WordFilePath = dir.File("GYR.WRD");
+    v.settings.CommentSpin = c.comment;
+    WriteWords("NAME\r\nBOB\r\n");
+    EXPECT_THROW(PlayGame(v), DoorExit);  // the caller hangs up at the menu
+
+    const testing::VirtualScreen& screen = fresh.Screen();
+    const int at = c.guillemetColumn;
+    const int length = static_cast<int>(c.comment.size());
+    EXPECT_EQ(screen.Utf8(22, 1, at - 1), std::string(static_cast<std::size_t>(at - 1), ' '));
+    EXPECT_EQ(screen.Utf8(22, at, at + length + 3), "« " + c.shown + " »");
+    EXPECT_EQ(screen.At(at, 22).attribute, 0x0E);
+    if (length > 0) {
+      EXPECT_EQ(screen.At(at + 2, 22).attribute, 0x0F);
+    }
+    EXPECT_EQ(screen.At(at + length + 3, 22).attribute, 0x0E);
+    EXPECT_EQ(fresh.Output().find('\x1B'), std::string::npos);
+  }
+}
+
+TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
+  struct Case {
+    const char* keys;
+    int item;
+  };
+  for (const Case& c : {Case{"4", 3}, Case{"44", 2}, Case{"\x1B[D", 3}, Case{"6", 1},
+                        Case{"46", 0}, Case{"4\x1B[C", 0}, Case{"6666", 0}, Case{"x6", 1}}) {
+    SCOPED_TRACE(c.keys);
+    testing::PauseWatchingHost fresh;
+    Visit v(fresh);
+    v.WheelValues = kWheelValues;
+    v.WordFilePath = dir.File("GYR.WRD");
+    v.settings.CommentSpin = "spin comment";
+    v.settings.CommentVowel = "vowel comment";
+    v.settings.CommentSolve = "solve comment";
+    WriteWords("NAME\r\nBOB\r\n");
+    fresh.QueueKeys(c.keys);
+    EXPECT_THROW(PlayGame(v), DoorExit);
+
+    int highlighted = -1;
+    for (int item = 0; item < 4; ++item) {
+      if (fresh.Screen().At(12 + 15 * item, 20).attribute == 0x1E) {
+        EXPECT_EQ(highlighted, -1) << "two items highlighted";
+        highlighted = item;
+      }
+    }
+    EXPECT_EQ(highlighted, c.item);
+    EXPECT_EQ(fresh.Screen().Utf8(20, 12, 70),
+              "  Spin wheel     Buy vowel     Solve puzzle    Stop game   ");
+    const char* comments[] = {"spin comment", "vowel comment", "solve comment", "Stop current"};
+    EXPECT_NE(fresh.Screen().Utf8(22).find(comments[c.item]), std::string::npos);
+  }
+}
+
+TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
+  WriteWords("Film\x1B[2J 100% @X4F\r\nBOB\r\n");
+  SeedForStops({{2}});
+  Spin('B');
+  RunUntilHangUp([&] { PlayGame(visit); });
+
+  EXPECT_EQ(Row(2, 3, 58), "Category : Film·[2J 100% @X4F" + std::string(27, ' '));
+  EXPECT_EQ(host.Screen().At(3, 2).attribute, 0x70);
+  EXPECT_EQ(host.Screen().At(14, 2).attribute, 0x71);
+  EXPECT_EQ(Row(2, 60, 76), "Score :      1200");
+  EXPECT_EQ(host.Screen().At(76, 2).attribute, 0x79);
+  EXPECT_EQ(host.Output().find('\x1B'), std::string::npos);
+}
+
+TEST_F(GameLoopTest, SpinDoesNothingWithoutConsonantsLeft) {
+  WriteWords("VOWELS\r\nAEIOU\r\n");
+  host.QueueKeys("\r");
+  RunUntilHangUp([&] { PlayGame(visit); });
+
+  EXPECT_EQ(host.CountEvents("pause 100"), 0);
+  EXPECT_EQ(Row(23, 30, 49), "No more consonants !");
+  EXPECT_EQ(host.Screen().At(30, 23).attribute, 0x8C);
+}
+
+TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
+  visit.settings.VowelCost = 0;
+  WriteWords("VOWELS\r\nAEIOU\r\n");
+  host.QueueKeys("6");
+  for (const char vowel : {'A', 'E', 'I', 'O', 'U'}) {
+    host.QueueKeys("\r");
+    host.QueueEmptyPolls(1);
+    host.QueueKey(vowel);
+  }
+  host.QueueKeys("\r");
+  RunUntilHangUp([&] { PlayGame(visit); });
+
+  EXPECT_EQ(Count("Which vowel"), 5);
+  EXPECT_EQ(Row(5, 4, 23), "▌A▐ ▌E▐ ▌I▐ ▌O▐ ▌U▐ ");
+}
+
+TEST_F(GameLoopTest, MissingWordListIsLoggedAndEndsTheGame) {
+  host.QueueKeys("\r");  // never read: there is no turn
+  PlayGame(visit);
+
+  ASSERT_EQ(host.Log().size(), 1u);
+  EXPECT_EQ(host.Log()[0].level, 0);
+  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD not found");
+  EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
+            "Word list not found ! Please inform sysop.");
+  EXPECT_EQ(host.ScreenAtPause(2500).At(20, 22).attribute, 0x0C);
+  EXPECT_FALSE(host.ScriptDone());
+  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_EQ(Row(2), Drawn(TitleBarText()));
+  EXPECT_EQ(Row(22), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace gyr
