@@ -1,0 +1,16 @@
+#include "door/HangUp.h"
+
+#include "door/NodeActivity.h"
+#include "door/Visit.h"
+
+namespace gyr {
+
+// Everything a cut-off visit must still put right belongs here: the host
+// ends the door as soon as this returns.
+int ClearActivityHook(void* context, std::uint16_t /*key*/) {
+  auto& visit = *static_cast<Visit*>(context);
+  SetActivity(visit.host, "");
+  return 0;
+}
+
+}  // namespace gyr

@@ -1,0 +1,12 @@
+// What the door does when the host cuts a visit off.
+#pragma once
+
+#include <cstdint>
+
+namespace gyr {
+
+// The kind-7 handler; context is the Visit. Blanks this node's activity
+// record and returns 0. The host calls ExitToHost after it.
+int ClearActivityHook(void* context, std::uint16_t key);
+
+}  // namespace gyr

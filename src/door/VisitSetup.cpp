@@ -1,0 +1,20 @@
+#include "door/VisitSetup.h"
+
+#include "door/Visit.h"
+#include "host/Host.h"
+
+namespace gyr {
+
+void FillVisitTables(Visit& visit) {
+  Host& host = visit.host;
+  visit.WheelValues = kWheelValues;
+  visit.MenuDescriptions = {"Play Gyrandor", "View the high scores",
+                            "Leave Gyrandor, go back to the BBS"};
+  host.SeedRandom(host.Time() & 0xFFFFu);
+  // The system directory is used whole however long it is: a path cut short
+  // would name some other file.
+  visit.WordFilePath = host.Variables().SystemPath + "GYR.WRD";
+  visit.ScoreFilePath = host.Variables().SystemPath + "GYR.STF";
+}
+
+}  // namespace gyr

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DoorTestHost.h"
+#include "door/DoorMain.h"
+#include "door/NodeActivity.h"
+#include "door/Visit.h"
+#include "door/VisitSetup.h"
+#include "host/Lcg.h"
+#include "support/ScreenFixture.h"
+#include "support/TempDir.h"
+
+namespace gyr {
+namespace {
+
+using testing::Cell;
+using testing::CompareScreen;
+using testing::DoorTestHost;
+using testing::ScreenFixture;
+
+ScreenFixture DoorFixture(const char* name) {
+  return ScreenFixture::Load(ScreenFixture::SourcePath(std::string("door/fixtures/") + name));
+}
+
+std::set<std::string> Listing(const testing::TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A caller on node 2 of 3 of a system with a settings file.
+class DoorMainTest : public ::testing::Test {
+ protected:
+  DoorMainTest() {
+    host.SetSystemPath(dir.Path());
+    host.Variables().NodeNumber = 2;
+    host.Variables().NodeCount = 3;
+    dir.Write("GYR.INI", "EnterPEX = Press ENTER\n");
+  }
+  // The pause after the title answered with Enter, then the given menu keys.
+  int Visit(std::string_view menuKeys) {
+    host.QueueEmptyPolls(1);  // nothing typed ahead during the title
+    host.QueueKey('\r');
+    host.QueueEmptyPolls(1);
+    host.QueueKeys(menuKeys);
+    return DoorMain(host);
+  }
+  std::string Record(int node) const {
+    const std::string file = dir.Read(kActivityFileName);
+    return file.substr(static_cast<std::size_t>(node - 1) * kActivityRecordSize, kActivityRecordSize);
+  }
+  testing::TempDir dir;
+  DoorTestHost host;
+};
+
+TEST_F(DoorMainTest, RefusesACallerWithoutAnsiAndTouchesNothing) {
+  for (const std::uint32_t flags : {0x0u, 0x0001u, 0x0004u, 0x1000u, 0x8000u, 0xFFFF9FFDu}) {
+    testing::TempDir system;
+    DoorTestHost refused;
+    refused.SetSystemPath(system.Path());
+    refused.SetCaller("No Ansi", flags);
+    system.Write(kActivityFileName, std::string(62, 'r'));
+    refused.QueueKeys("\r");
+
+    EXPECT_EQ(DoorMain(refused), 0);
+    ASSERT_EQ(refused.Log().size(), 2u) << flags;
+    EXPECT_EQ(refused.Log()[0].level, 0);
+    EXPECT_EQ(refused.Log()[0].text, "Gyr 1.0 - [KVB] Productions");
+    EXPECT_EQ(refused.Log()[1].level, 0);
+    EXPECT_EQ(refused.Log()[1].text, "Gyr 1.0 : User has no ANSI");
+    EXPECT_EQ(refused.Output(),
+              "\r\nSorry, Gyrandor requires an ANSI terminal.\r\nHit [ENTER] to continue\t");
+    const std::vector<std::string> events = {"log Gyr 1.0 - [KVB] Productions",
+                                             "log Gyr 1.0 : User has no ANSI", "exit"};
+    EXPECT_EQ(refused.Events(), events);  // no handler, no title, no pause
+    EXPECT_FALSE(refused.ScriptDone());   // no key read
+    EXPECT_EQ(Listing(system), std::set<std::string>{kActivityFileName});
+    EXPECT_EQ(system.Read(kActivityFileName), std::string(62, 'r'));
+  }
+}
+
+TEST_F(DoorMainTest, LetsInAnyOfTheThreeTerminalFlags) {
+  for (const std::uint32_t flags : {0x0002u, 0x2000u, 0x4000u, 0x6002u}) {
+    testing::TempDir system;
+    DoorTestHost caller;
+    caller.SetSystemPath(system.Path());
+    caller.SetCaller("Ansi", flags);
+    caller.QueueEmptyPolls(1);
+    caller.QueueKeys("\r");
+    caller.QueueEmptyPolls(1);
+    caller.QueueKey(0x1B);
+    EXPECT_EQ(DoorMain(caller), 0);
+    EXPECT_EQ(caller.Log().size(), 1u) << flags;
+    EXPECT_EQ(caller.CountEvents("install 7"), 1) << flags;
+    EXPECT_EQ(caller.CountEvents("pause 300"), 1) << flags;  // reached the farewell
+  }
+}
+
+TEST_F(DoorMainTest, RunsTheVisitInOrder) {
+  EXPECT_EQ(Visit("\x1B"), 0);
+  const std::vector<std::string> events = {
+      "log Gyr 1.0 - [KVB] Productions",
+      "install 7",
+      "install 6",
+      "clear",  // the title
+      "display GYRTITLE",
+      "after-title",
+      "menu 60 Press ENTER",
+      "clear",  // the main screen
+      "remove 6",
+      "clear",  // the farewell
+      "pause 50",
+      "pause 50",
+      "pause 300",
+      "pause 50",
+      "pause 50",
+      "remove 7",
+      "exit",
+  };
+  EXPECT_EQ(host.Events(), events);
+  EXPECT_EQ(host.titleColumn, 79);
+  EXPECT_EQ(host.titleRow, 23);
+  EXPECT_FALSE(host.HandlerInstalled(kHandlerLocalKey));
+  EXPECT_FALSE(host.HandlerInstalled(kHandlerHangUp));
+  // This node's record is blank at the end; the file was made for three nodes.
+  EXPECT_EQ(dir.Read(kActivityFileName), std::string(3 * kActivityRecordSize, '\0'));
+  // Seeded with the low 16 bits of the time when the visit began.
+  Lcg expected(testing::TestHost::kStartTime & 0xFFFFu);
+  EXPECT_EQ(host.Random(), expected.Next());
+}
+
+TEST_F(DoorMainTest, KeysTypedAheadDoNotReachThePauseOrTheMenu) {
+  // Enter and "6" typed during the title, "6" typed after the pause's Enter.
+  host.QueueKeys("\r6");
+  host.QueueEmptyPolls(1);
+  host.QueueKey('\r');
+  host.QueueKeys("6");
+  host.QueueEmptyPolls(1);
+  host.QueueKey(0x1B);
+  EXPECT_EQ(DoorMain(host), 0);
+  const std::string& out = host.Output();
+  EXPECT_EQ(out.find("View the high scores"), std::string::npos);
+  std::size_t plays = 0;
+  for (std::size_t at = out.find("Play Gyrandor"); at != std::string::npos;
+       at = out.find("Play Gyrandor", at + 1)) {
+    ++plays;
+  }
+  EXPECT_EQ(plays, 1u);
+}
+
+TEST_F(DoorMainTest, FarewellBannerAndFadingCreditLine) {
+  EXPECT_EQ(Visit("\x1B"), 0);
+  EXPECT_EQ(CompareScreen(host.Screen(), DoorFixture("farewell.txt")), "");
+  EXPECT_EQ(host.Screen().Column(), 1);
+  EXPECT_EQ(host.Screen().Row(), 5);
+
+  // The five steps of the fade, as row 5 stood at each pause.
+  const ScreenFixture brightest = DoorFixture("credit.txt");
+  std::vector<DoorTestHost::Snapshot> fade;
+  std::copy_if(host.snapshots.begin(), host.snapshots.end(), std::back_inserter(fade),
+               [](const auto& shot) { return shot.row5[24].glyph != ' '; });
+  ASSERT_EQ(fade.size(), 5u);
+  const std::uint32_t pauses[] = {50, 50, 300, 50, 50};
+  const std::uint8_t colours[] = {0x08, 0x07, 0, 0x07, 0x08};  // 0: the coloured step
+  for (std::size_t step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step + 1);
+    const auto& row = fade[step].row5;
+    EXPECT_EQ(fade[step].pause, pauses[step]);
+    for (const auto& expected : brightest.Cells()) {
+      const Cell& got = row[static_cast<std::size_t>(expected.column - 1)];
+      EXPECT_EQ(got.glyph, expected.cell.glyph) << expected.column;
+      EXPECT_EQ(got.attribute, colours[step] ? colours[step] : expected.cell.attribute)
+          << expected.column;
+    }
+    for (int column = 1; column <= 80; ++column) {
+      if (column >= 25 && column <= 56) continue;
+      EXPECT_EQ(row[static_cast<std::size_t>(column - 1)].glyph, ' ') << column;
+    }
+  }
+  EXPECT_EQ(brightest.Cells().size(), 32u);
+}
+
+TEST_F(DoorMainTest, EscAndTheThirdItemGiveTheSameFarewell) {
+  EXPECT_EQ(Visit("\x1B"), 0);
+  for (const char* keys : {"66\r", "4\r"}) {
+    testing::TempDir system;
+    DoorTestHost other;
+    other.SetSystemPath(system.Path());
+    other.Variables().NodeNumber = 2;
+    other.Variables().NodeCount = 3;
+    system.Write("GYR.INI", "EnterPEX = Press ENTER\n");
+    other.QueueEmptyPolls(1);
+    other.QueueKey('\r');
+    other.QueueEmptyPolls(1);
+    other.QueueKeys(keys);
+    EXPECT_EQ(DoorMain(other), 0);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(other.Screen().At(column, row), host.Screen().At(column, row))
+            << keys << ": " << column << "," << row;
+      }
+    }
+    const auto tail = [](const std::vector<std::string>& events) {
+      return std::vector<std::string>(std::find(events.begin(), events.end(), "remove 6"),
+                                      events.end());
+    };
+    EXPECT_EQ(tail(other.Events()), tail(host.Events())) << keys;
+  }
+}
+
+TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
+  host.QueueEmptyPolls(1);
+  host.QueueKey('\r');
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("6");
+  host.QueueHangUp();
+  EXPECT_EQ(DoorMain(host), 0);
+  const auto& events = host.Events();
+  const auto hangup = std::find(events.begin(), events.end(), "hangup");
+  ASSERT_NE(hangup, events.end());
+  const std::vector<std::string> after(hangup, events.end());
+  // Kind 7 ran inside the hang-up, then ExitToHost; the handlers go with the visit.
+  const std::vector<std::string> expected = {"hangup", "exit", "remove 6", "remove 7"};
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(host.CountEvents("pause 300"), 0);  // no farewell
+  EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
+  EXPECT_EQ(Record(1), std::string(kActivityRecordSize, '\0'));
+  EXPECT_FALSE(host.HandlerInstalled(kHandlerHangUp));
+  EXPECT_FALSE(host.HandlerInstalled(kHandlerLocalKey));
+}
+
+TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {
+  dir.Write(kActivityFileName, std::string(31, 'a') + std::string(31, 'b') + std::string(31, 'c'));
+  EXPECT_EQ(DoorMain(host), 0);  // nothing queued: the caller is gone at the pause
+  EXPECT_EQ(host.CountEvents("hangup"), 1);
+  EXPECT_EQ(dir.Read(kActivityFileName),
+            std::string(31, 'a') + std::string(31, '\0') + std::string(31, 'c'));
+}
+
+TEST(VisitSetup, FillsTheTablesAndPathsWhole) {
+  testing::TestHost host;
+  const std::string longDirectory = "/" + std::string(200, 'd') + "/";
+  host.SetSystemPath(longDirectory);
+  gyr::Visit visit(host);
+  FillVisitTables(visit);
+  const std::array<std::int16_t, 11> wheel = {400, 1000, 600, 200, 2000, 0, 700, 500, 100, 900, 300};
+  EXPECT_EQ(visit.WheelValues, wheel);
+  EXPECT_EQ(visit.MenuDescriptions[0], "Play Gyrandor");
+  EXPECT_EQ(visit.MenuDescriptions[1], "View the high scores");
+  EXPECT_EQ(visit.MenuDescriptions[2], "Leave Gyrandor, go back to the BBS");
+  EXPECT_EQ(visit.WordFilePath, longDirectory + "GYR.WRD");
+  EXPECT_EQ(visit.ScoreFilePath, longDirectory + "GYR.STF");
+}
+
+}  // namespace
+}  // namespace gyr
