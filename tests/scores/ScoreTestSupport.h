@@ -18,15 +18,17 @@ inline HighScoreEntry Entry(std::string_view name, std::uint32_t score) {
   return entry;
 }
 
-// Places 1 to 10 as given, in that order; the candidate slot empty.
+// Places 1 to 10 as given, in that order, the rest default entries.
 inline HighScoreTable Table(std::initializer_list<HighScoreEntry> places) {
   HighScoreTable table;
+  table.slots.fill(DefaultHighScoreEntry());
   std::size_t slot = 0;
   for (const HighScoreEntry& entry : places) table.slots[slot++] = entry;
   return table;
 }
 
-// A GYR.STF of the given places: "name", NUL, then zeros, and the score.
+// A GYR.STF of the given places: "name", NUL, then zeros, and the score;
+// places not given are "Gyrandor" with 0.
 inline std::string FileOf(std::initializer_list<HighScoreEntry> places) {
   return EncodeScoreRecords(Table(places));
 }

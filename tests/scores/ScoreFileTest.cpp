@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/Visit.h"
+#include "scores/HighScores.h"
+#include "scores/ScoreList.h"
+#include "scores/ScoreRecords.h"
+#include "scores/ScoreTestSupport.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace gyr {
+namespace {
+
+using testing::Entry;
+using testing::FileOf;
+using testing::Record;
+
+class ScoreFileTest : public ::testing::Test {
+ protected:
+  ScoreFileTest() {
+    host.SetSystemPath(dir.Path());
+    visit.ScoreFilePath = dir.File("GYR.STF");
+  }
+
+  testing::TempDir dir;
+  testing::TestHost host;
+  Visit visit{host};
+};
+
+std::string DefaultRecord() { return std::string("Gyrandor") + std::string(22, '\0'); }
+
+TEST_F(ScoreFileTest, WithoutAFileTheTableIsDefaultAndTheSaveCreatesTenRecords) {
+  LoadHighScores(visit);
+  EXPECT_FALSE(dir.Exists("GYR.STF"));  // loading creates nothing
+  for (int k = 0; k < HighScorePlaces; ++k) {
+    EXPECT_EQ(EntryName(visit.highScores.slots[k]), "Gyrandor");
+    EXPECT_EQ(visit.highScores.slots[k].score, 0u);
+  }
+  SaveHighScores(visit);
+  const std::string bytes = dir.Read("GYR.STF");
+  ASSERT_EQ(bytes.size(), 300u);
+  for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(Record(bytes, k), DefaultRecord()) << k;
+  EXPECT_FALSE(dir.Exists("GYR.STF.TMP"));
+}
+
+TEST_F(ScoreFileTest, WritesTheScoreLeastSignificantByteFirst) {
+  LoadHighScores(visit);
+  SubmitScore(visit.highScores, "Winner", 100000);
+  SaveHighScores(visit);
+  const std::string record = Record(dir.Read("GYR.STF"), 0);
+  EXPECT_EQ(record.substr(0, 7), std::string("Winner\0", 7));
+  EXPECT_EQ(record.substr(26), std::string("\xA0\x86\x01\x00", 4));
+  EXPECT_EQ(Record(dir.Read("GYR.STF"), 1), DefaultRecord());
+}
+
+// A file from another installation: names with leftovers after their NUL,
+// scores in no order. Loaded and saved, it comes back byte for byte, even
+// when the visit offered a result that did not enter.
+TEST_F(ScoreFileTest, KeepsTheBytesAfterEachNameAndTheFileOrder) {
+  std::string file;
+  for (int k = 0; k < 10; ++k) {
+    std::string name = "Name" + std::to_string(k) + '\0';
+    name += std::string(26 - name.size(), static_cast<char>(0xA0 + k));
+    const std::uint32_t score = 1000u + static_cast<std::uint32_t>((k * 7) % 10) * 111u;
+    file += name + std::string{static_cast<char>(score & 0xFF), static_cast<char>(score >> 8), 0, 0};
+  }
+  dir.Write("GYR.STF", file);
+  LoadHighScores(visit);
+  EXPECT_EQ(EntryName(visit.highScores.slots[3]), "Name3");
+  EXPECT_EQ(visit.highScores.slots[3].score, 1000u + 1u * 111u);
+  SaveHighScores(visit);
+  EXPECT_EQ(dir.Read("GYR.STF"), file);
+}
+
+TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
+  const std::string full = FileOf({Entry("One", 10), Entry("Two", 9), Entry("Three", 8),
+                                   Entry("Four", 7), Entry("Five", 6), Entry("Six", 5),
+                                   Entry("Seven", 4), Entry("Eight", 3), Entry("Nine", 2),
+                                   Entry("Ten", 1)});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string firstName;
+    std::uint32_t firstScore;
+    std::string secondName;
+    std::uint32_t secondScore;
+    std::string tenthName;
+  };
+  const std::string ff(300, '\xFF');
+  const std::string noNul = std::string(26, 'X') + std::string("\x05\x00\x00\x00", 4);
+  for (const Case& c : {
+           Case{"empty", "", "Gyrandor", 0, "Gyrandor", 0, "Gyrandor"},
+           Case{"29 bytes", full.substr(0, 29), "Gyrandor", 0, "Gyrandor", 0, "Gyrandor"},
+           Case{"one record", full.substr(0, 30), "One", 10, "Gyrandor", 0, "Gyrandor"},
+           Case{"one and a half", full.substr(0, 45), "One", 10, "Gyrandor", 0, "Gyrandor"},
+           Case{"301 bytes", full + "Z", "One", 10, "Two", 9, "Ten"},
+           Case{"all 0xFF", ff, std::string(25, '\xFF'), 0xFFFFFFFFu, std::string(25, '\xFF'),
+                0xFFFFFFFFu, std::string(25, '\xFF')},
+           Case{"name without NUL", noNul + full.substr(30), std::string(25, 'X'), 5, "Two", 9,
+                "Ten"},
+       }) {
+    dir.Write("GYR.STF", c.bytes);
+    LoadHighScores(visit);
+    const auto& slots = visit.highScores.slots;
+    EXPECT_EQ(EntryName(slots[0]), c.firstName) << c.what;
+    EXPECT_EQ(slots[0].score, c.firstScore) << c.what;
+    EXPECT_EQ(EntryName(slots[1]), c.secondName) << c.what;
+    EXPECT_EQ(slots[1].score, c.secondScore) << c.what;
+    EXPECT_EQ(EntryName(slots[9]), c.tenthName) << c.what;
+
+    // Saved again, every odd file becomes ten whole records of what was read.
+    SaveHighScores(visit);
+    const std::string saved = dir.Read("GYR.STF");
+    ASSERT_EQ(saved.size(), 300u) << c.what;
+    EXPECT_EQ(saved.substr(0, c.firstName.size() + 1), c.firstName + '\0') << c.what;
+  }
+}
+
+TEST_F(ScoreFileTest, AFolderThatCannotBeWrittenIsSkippedSilently) {
+  // A folder that is not there cannot be written by anyone, root included.
+  visit.ScoreFilePath = dir.File("missing/GYR.STF");
+  LoadHighScores(visit);
+  SubmitScore(visit.highScores, "Lost", 300);
+  SaveHighScores(visit);
+  EXPECT_FALSE(dir.Exists("missing"));
+  EXPECT_TRUE(host.Events().empty());
+  EXPECT_TRUE(host.Output().empty());
+  EXPECT_EQ(visit.highScores.submitted.size(), 1u);  // kept for a later try
+}
+
+TEST_F(ScoreFileTest, ALeftoverTemporaryFileFromAKilledSaveDoesNoHarm) {
+  dir.Write("GYR.STF.TMP", "half a file");
+  LoadHighScores(visit);
+  SubmitScore(visit.highScores, "Fine", 42);
+  SaveHighScores(visit);
+  EXPECT_FALSE(dir.Exists("GYR.STF.TMP"));
+  EXPECT_EQ(EntryName(visit.highScores.slots[0]), "Fine");
+  EXPECT_EQ(Record(dir.Read("GYR.STF"), 0).substr(0, 5), std::string("Fine\0", 5));
+}
+
+TEST_F(ScoreFileTest, TheListForTheCommandLineIsPlainUtf8Text) {
+  EXPECT_EQ(FormatScoreList(dir.File("GYR.STF")).substr(0, 82),
+            " 1.  Gyrandor                          0\n"
+            " 2.  Gyrandor                          0\n");
+  dir.Write("GYR.STF", FileOf({Entry("J\x8Frg\x1B[2J", 123456), Entry("Max", 0xFFFFFFFFu)}));
+  const std::string list = FormatScoreList(dir.File("GYR.STF"));
+  EXPECT_EQ(list.substr(0, list.find('\n', list.find('\n') + 1) + 1),
+            " 1.  J\u00C5rg\u00B7[2J                     123456\n"
+            " 2.  Max                       4294967295\n");
+  EXPECT_EQ(list.find('\x1B'), std::string::npos);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 10);
+}
+
+}  // namespace
+}  // namespace gyr

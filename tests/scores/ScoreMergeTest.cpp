@@ -1,0 +1,148 @@
+// Several nodes share GYR.STF: what each visit entered must survive the others'
+// saves, and a visit cut off after its games keeps its results.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/Visit.h"
+#include "scores/HighScores.h"
+#include "scores/ScoreRecords.h"
+#include "scores/ScoreTestSupport.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace gyr {
+namespace {
+
+using testing::Entry;
+using testing::FileOf;
+
+// One node's visit on the shared folder.
+struct Node {
+  explicit Node(const testing::TempDir& dir) {
+    host.SetSystemPath(dir.Path());
+    visit.ScoreFilePath = dir.File("GYR.STF");
+  }
+  testing::TestHost host;
+  Visit visit{host};
+};
+
+class ScoreMergeTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Node> NewNode() { return std::make_unique<Node>(dir); }
+
+  // "name=score" for places 1 to 10 of the file as a new visit loads it.
+  std::vector<std::string> OnDisk() {
+    Node reader(dir);
+    LoadHighScores(reader.visit);
+    std::vector<std::string> out;
+    for (int k = 0; k < HighScorePlaces; ++k) {
+      const auto& entry = reader.visit.highScores.slots[static_cast<std::size_t>(k)];
+      out.push_back(EntryName(entry) + "=" + std::to_string(entry.score));
+    }
+    return out;
+  }
+
+  testing::TempDir dir;
+};
+
+std::vector<std::string> WithDefaults(std::vector<std::string> places) {
+  while (places.size() < HighScorePlaces) places.push_back("Gyrandor=0");
+  return places;
+}
+
+TEST_F(ScoreMergeTest, TwoVisitsThatLoadedTheSameFileBothKeepTheirResults) {
+  dir.Write("GYR.STF", FileOf({Entry("Old", 400)}));
+  auto first = NewNode();
+  auto second = NewNode();
+  auto idle = NewNode();  // loads too, plays nothing, leaves last
+  LoadHighScores(first->visit);
+  LoadHighScores(second->visit);
+  LoadHighScores(idle->visit);
+
+  SubmitScore(first->visit.highScores, "Ann", 500);
+  SubmitScore(first->visit.highScores, "Ann", 0);
+  SubmitScore(second->visit.highScores, "Bob", 700);
+  SubmitScore(second->visit.highScores, "Bob", 300);
+  SaveHighScores(first->visit);
+  SaveHighScores(second->visit);
+  SaveHighScores(idle->visit);
+
+  EXPECT_EQ(OnDisk(), WithDefaults({"Bob=700", "Ann=500", "Old=400", "Bob=300"}));
+  // The visit's own table is what it saved.
+  EXPECT_EQ(EntryName(second->visit.highScores.slots[1]), "Ann");
+  EXPECT_TRUE(second->visit.highScores.submitted.empty());
+}
+
+TEST_F(ScoreMergeTest, ResultsEnteredIntoAFullerTableFollowTheSameRules) {
+  // Meanwhile another node filled the table; this visit's 150 no longer
+  // belongs in it, its 900 does, directly above the other 900.
+  auto other = NewNode();
+  auto mine = NewNode();
+  LoadHighScores(other->visit);
+  LoadHighScores(mine->visit);
+  for (std::uint32_t score = 1000; score >= 200; score -= 100) {
+    SubmitScore(other->visit.highScores, "Other", score);
+  }
+  SaveHighScores(other->visit);
+  SubmitScore(mine->visit.highScores, "Mine", 150);
+  SubmitScore(mine->visit.highScores, "Mine", 900);
+  SaveHighScores(mine->visit);
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Other=1000", "Mine=900", "Other=900", "Other=800",
+                                                "Other=700", "Other=600", "Other=500", "Other=400",
+                                                "Other=300", "Other=200"}));
+}
+
+TEST_F(ScoreMergeTest, AnUnchangedFileIsWrittenExactlyAsTheVisitsTable) {
+  dir.Write("GYR.STF", FileOf({Entry("C", 300), Entry("A", 300), Entry("B", 300)}));
+  auto node = NewNode();
+  LoadHighScores(node->visit);
+  SubmitScore(node->visit.highScores, "Me", 300);
+  SubmitScore(node->visit.highScores, "Me", 0);
+  const std::string table = EncodeScoreRecords(node->visit.highScores);
+  SaveHighScores(node->visit);
+  EXPECT_EQ(dir.Read("GYR.STF"), table);
+  EXPECT_TRUE(dir.Exists("GYR.STF.LCK"));
+  EXPECT_FALSE(dir.Exists("GYR.STF.TMP"));
+}
+
+TEST_F(ScoreMergeTest, ASecondSaveEntersNothingTwice) {
+  auto node = NewNode();
+  auto other = NewNode();
+  LoadHighScores(node->visit);
+  LoadHighScores(other->visit);
+  SubmitScore(node->visit.highScores, "Once", 500);
+  SaveHighScores(node->visit);
+  SubmitScore(other->visit.highScores, "Other", 100);
+  SaveHighScores(other->visit);
+  // The hang-up handler after the normal save, and a stray second save.
+  SaveHighScoresAfterHangUp(node->visit);
+  SaveHighScores(node->visit);
+  EXPECT_EQ(OnDisk(), WithDefaults({"Once=500", "Other=100"}));
+}
+
+TEST_F(ScoreMergeTest, AVisitCutOffAfterItsGamesKeepsItsResults) {
+  auto played = NewNode();
+  LoadHighScores(played->visit);
+  SubmitScore(played->visit.highScores, "Gone", 800);
+  SaveHighScoresAfterHangUp(played->visit);
+  EXPECT_EQ(OnDisk(), WithDefaults({"Gone=800"}));
+}
+
+TEST_F(ScoreMergeTest, AVisitCutOffWithoutResultsLeavesTheFileAlone) {
+  auto idle = NewNode();
+  LoadHighScores(idle->visit);
+  SaveHighScoresAfterHangUp(idle->visit);
+  EXPECT_FALSE(dir.Exists("GYR.STF"));
+
+  // Cut off before the table was even loaded: nothing it holds is of use.
+  auto early = NewNode();
+  SubmitScore(early->visit.highScores, "Early", 10);
+  SaveHighScoresAfterHangUp(early->visit);
+  EXPECT_FALSE(dir.Exists("GYR.STF"));
+}
+
+}  // namespace
+}  // namespace gyr
