@@ -103,9 +103,9 @@ TEST_F(BoardTest, RevealLetterMessages) {
                         Case{"BOB", 'Z', "Sorry, no Z   ", 100, 2},
                         Case{"bob", 'B', "Sorry, no B   ", 100, 2}}) {
     SCOPED_TRACE(c.letter);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     v.game.WheelPos = 2;  // 600
     v.game.Score = 100;
     v.game.ConsonantsLeft = 2;

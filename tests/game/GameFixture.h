@@ -69,6 +69,18 @@ class GameFixture : public ::testing::Test {
   Visit visit{host};
 };
 
+// A host and visit of their own for one case of a table, set up like the
+// fixture's and sharing its directory.
+struct ScratchVisit {
+  explicit ScratchVisit(const TempDir& dir) {
+    host.SetSystemPath(dir.Path());
+    visit.WordFilePath = dir.File("GYR.WRD");
+    visit.WheelValues = kWheelValues;
+  }
+  PauseWatchingHost host;
+  Visit visit{host};
+};
+
 // The wheel as the door spins it, worked out from the same generator: the
 // count of steps, and the segment where the pointer stops.
 struct Spin {

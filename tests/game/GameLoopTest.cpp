@@ -135,10 +135,9 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
                         Case{"GOOD +MORNING", false}, Case{"GOODMORNING", false},
                         Case{"GOOD  MORNING", false}}) {
     SCOPED_TRACE(c.answer);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
-    v.WordFilePath = dir.File("GYR.WRD");
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     WriteWords("GREETING\r\nGOOD +MORNING\r\n");
     fresh.QueueKeys("66\r");
     fresh.QueueKeys(c.answer);
@@ -179,10 +178,9 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
-    v.WordFilePath = dir.File("GYR.WRD");
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     v.settings.CommentSpin = c.comment;
     WriteWords("NAME\r\nBOB\r\n");
     EXPECT_THROW(PlayGame(v), DoorExit);  // the caller hangs up at the menu
@@ -209,10 +207,9 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
   for (const Case& c : {Case{"4", 3}, Case{"44", 2}, Case{"\x1B[D", 3}, Case{"6", 1},
                         Case{"46", 0}, Case{"4\x1B[C", 0}, Case{"6666", 0}, Case{"x6", 1}}) {
     SCOPED_TRACE(c.keys);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
-    v.WordFilePath = dir.File("GYR.WRD");
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     v.settings.CommentSpin = "spin comment";
     v.settings.CommentVowel = "vowel comment";
     v.settings.CommentSolve = "solve comment";
@@ -236,6 +233,7 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
 }
 
 TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
+  visit.settings.ShowLetterList = true;
   WriteWords("Film\x1B[2J 100% @X4F\r\nBOB\r\n");
   SeedForStops({{2}});
   Spin('B');
@@ -246,6 +244,9 @@ TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
   EXPECT_EQ(host.Screen().At(14, 2).attribute, 0x71);
   EXPECT_EQ(Row(2, 60, 76), "Score :      1200");
   EXPECT_EQ(host.Screen().At(76, 2).attribute, 0x79);
+  EXPECT_EQ(Row(18), "█  Letters played :     B" + std::string(53, ' ') + "█ ");
+  EXPECT_EQ(host.Screen().At(2, 18).attribute, 0x70);
+  EXPECT_EQ(host.Screen().At(79, 18).attribute, 0x08);
   EXPECT_EQ(host.Output().find('\x1B'), std::string::npos);
 }
 

@@ -11,7 +11,6 @@ using testing::GameFixture;
 class VowelTest : public GameFixture {
  protected:
   void Prepare(Visit& v, std::uint32_t score, std::int16_t cost) {
-    v.WheelValues = kWheelValues;
     v.game.PuzzleText = "BEE+SEE";
     v.game.Score = score;
     v.settings.VowelCost = cost;
@@ -38,8 +37,9 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     Prepare(v, c.score, c.cost);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("E");
@@ -108,8 +108,9 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     Prepare(v, 1000, 250);
     v.game.LettersPlayed['A' - 'A'] = 1;
     fresh.QueueEmptyPolls(1);

@@ -121,9 +121,9 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     v.game.PuzzleText = "BOB";
     v.game.ConsonantsLeft = 2;
     const auto seed = FindSeed(c.draws);
@@ -197,9 +197,9 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::PauseWatchingHost fresh;
-    Visit v(fresh);
-    v.WheelValues = kWheelValues;
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
     v.game.PuzzleText = "CAB";
     v.game.ConsonantsLeft = 2;
     v.game.LettersPlayed['C' - 'A'] = 1;
