@@ -103,6 +103,21 @@ TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
   EXPECT_TRUE(host.Events().empty()) << "nothing shown or logged";
 }
 
+// The line count is 16 bits wide: a file of more lines counts 65535 of them
+// rather than wrapping round to a count with no pair in it.
+TEST_F(PuzzleTest, FileOfMoreThan65535LinesStillGivesItsPairs) {
+  std::string file;
+  for (int pair = 0; pair < 32768; ++pair) {
+    file += "C" + std::to_string(pair) + "\r\nP" + std::to_string(pair) + "\r\n";
+  }
+  WriteWords(file);  // 65536 lines
+  host.SeedRandom(77);
+  const int index = Lcg(77).Next() % 32767;
+  ASSERT_TRUE(LoadPuzzle(visit));
+  EXPECT_EQ(visit.game.PuzzleCategory, "C" + std::to_string(index));
+  EXPECT_EQ(visit.game.PuzzleText, "P" + std::to_string(index));
+}
+
 TEST_F(PuzzleTest, ReadsTheFileAfreshOnEveryCall) {
   WriteWords("FIRST\r\nONE\r\n");
   ASSERT_TRUE(LoadPuzzle(visit));
