@@ -1,28 +1,60 @@
 // GYR.WRD as the sysop might write it, or garble it: the input is the whole
-// file. A drawn pair is put on the board hidden and uncovered, and a few
-// letters are revealed on it, as a round would.
+// file. The sysop's checker reads it, a pair is drawn, put on the board
+// hidden and uncovered, and letters are revealed on it as a round would.
+// When the checker passes the file, the board must also keep to the rules it
+// checks: it fits the work area, and revealing every letter uncovers it all.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 
 #include "FuzzSupport.h"
 #include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
+#include "game/PuzzleCheck.h"
 #include "support/TestHost.h"
 
 namespace {
 
 using gyr::fuzz::Require;
+using gyr::testing::VirtualScreen;
 
-bool ScreenShowsLetter(const gyr::testing::VirtualScreen& screen) {
-  for (int row = 1; row <= gyr::testing::VirtualScreen::kRows; ++row) {
-    for (int column = 1; column <= gyr::testing::VirtualScreen::kColumns; ++column) {
+// The work area of the main screen, where the board lives.
+constexpr int kFirstRow = 5;
+constexpr int kLastRow = 15;
+constexpr int kFirstColumn = 2;
+constexpr int kLastColumn = 60;
+
+bool ScreenShowsLetter(const VirtualScreen& screen) {
+  for (int row = 1; row <= VirtualScreen::kRows; ++row) {
+    for (int column = 1; column <= VirtualScreen::kColumns; ++column) {
       const auto glyph = screen.At(column, row).glyph;
       if (glyph >= 'A' && glyph <= 'Z') return true;
     }
   }
   return false;
+}
+
+bool DrawnOutsideWorkArea(const VirtualScreen& screen) {
+  const gyr::testing::Cell blank;
+  for (int row = 1; row <= VirtualScreen::kRows; ++row) {
+    for (int column = 1; column <= VirtualScreen::kColumns; ++column) {
+      const bool inside = row >= kFirstRow && row <= kLastRow && column >= kFirstColumn &&
+                          column <= kLastColumn;
+      if (!inside && !(screen.At(column, row) == blank)) return true;
+    }
+  }
+  return false;
+}
+
+bool SameBoard(const VirtualScreen& a, const VirtualScreen& b) {
+  for (int row = kFirstRow; row <= kLastRow; ++row) {
+    for (int column = kFirstColumn; column <= kLastColumn; ++column) {
+      if (!(a.At(column, row) == b.At(column, row))) return false;
+    }
+  }
+  return true;
 }
 
 // Two lines at least: a line end with something after it.
@@ -35,16 +67,27 @@ bool HoldsAPair(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = gyr::fuzz::WriteScratchFile("GYR.WRD", data, size);
+
+  std::ostringstream report;
+  const int verdict = gyr::CheckPuzzleFile(path, report);
+  Require(verdict == gyr::kCheckClean || verdict == gyr::kCheckProblems,
+          "the checker could not read a readable file");
+  Require((verdict == gyr::kCheckClean) == report.str().empty(),
+          "the checker's verdict and its report disagree");
+  const bool clean = verdict == gyr::kCheckClean;
+
   gyr::testing::TestHost host;
   gyr::Visit visit(host);
   visit.WheelValues = gyr::kWheelValues;
-  visit.WordFilePath = gyr::fuzz::WriteScratchFile("GYR.WRD", data, size);
+  visit.WordFilePath = path;
   std::uint32_t seed = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i) seed = seed << 8 | data[i];
   host.SeedRandom(seed);
 
   const bool loaded = gyr::LoadPuzzle(visit);
   if (HoldsAPair(data, size)) Require(loaded, "a file of two lines or more gave no puzzle");
+  if (clean) Require(loaded, "a file the checker passes gave no puzzle");
   if (!loaded) return 0;
 
   const std::string& category = visit.game.PuzzleCategory;
@@ -56,21 +99,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gyr::DrawBoard(visit, text, false);
   Require(!ScreenShowsLetter(host.Screen()), "the hidden board shows a letter");
+  if (clean) {
+    Require(!DrawnOutsideWorkArea(host.Screen()),
+            "a puzzle the checker passes is drawn outside the work area");
+  }
   const std::int16_t consonants = visit.game.ConsonantsLeft;
   Require(consonants >= 0 && static_cast<std::size_t>(consonants) <= text.size(),
           "consonant count outside 0 to the text's length");
 
-  // Letters from the end of the file, each one at most once as the turns do.
+  // Each letter at most once, as the turns play them: every letter for a
+  // checked file, else a few picked from the end of the file.
   visit.game.WheelPos = static_cast<std::int16_t>(size % gyr::kWheelValues.size());
   bool played[26] = {};
-  for (std::size_t i = 0; i < std::min<std::size_t>(size, 3); ++i) {
-    const int index = data[size - 1 - i] % 26;
-    if (played[index]) continue;
+  const auto reveal = [&](int index) {
+    if (played[index]) return;
     played[index] = true;
     const std::uint32_t before = visit.game.Score;
     gyr::RevealLetter(visit, text, static_cast<char>('A' + index));
     Require(visit.game.Score >= before, "revealing a letter lowered the score");
     Require(visit.game.ConsonantsLeft >= 0, "more consonants found than the board holds");
+  };
+  if (clean) {
+    for (int index = 0; index < 26; ++index) reveal(index);
+    Require(visit.game.ConsonantsLeft == 0, "consonants left after every letter was played");
+    gyr::testing::TestHost shownHost;
+    gyr::Visit shown(shownHost);
+    gyr::DrawBoard(shown, text, true);
+    Require(SameBoard(host.Screen(), shownHost.Screen()),
+            "revealing every letter does not give the uncovered board");
+  } else {
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 3); ++i) reveal(data[size - 1 - i] % 26);
   }
 
   gyr::DrawBoard(visit, text, true);

@@ -1,12 +1,15 @@
-// GYR.INI as a sysop's editor may leave it: the input is the whole file, and
-// the door's seven keys are looked up in it with their buffer sizes.
+// GYR.INI as a sysop's editor may leave it: the input is the whole file. The
+// door's seven keys are looked up in it with their buffer sizes, and then
+// read as the door does at the start of a visit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "door/Settings.h"
 #include "host/IniFile.h"
+#include "support/TestHost.h"
 
 namespace {
 
@@ -39,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(value.size() < lookup.size, "a value overran its buffer size");
     Require(value.find('\n') == std::string::npos, "a value runs past its line");
+  }
+
+  gyr::testing::TestHost host;
+  host.SetSystemPath(gyr::fuzz::ScratchDir());
+  gyr::Settings settings;
+  gyr::LoadSettings(host, settings);
+  Require(settings.EnterPEX.size() < 128, "the pause prompt overran its buffer");
+  for (const std::string* comment :
+       {&settings.CommentSpin, &settings.CommentVowel, &settings.CommentSolve}) {
+    Require(comment->size() < 80, "a comment overran its buffer");
   }
   return 0;
 }
