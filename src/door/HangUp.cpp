@@ -2,6 +2,7 @@
 
 #include "door/NodeActivity.h"
 #include "door/Visit.h"
+#include "scores/HighScores.h"
 
 namespace gyr {
 
@@ -9,6 +10,8 @@ namespace gyr {
 // ends the door as soon as this returns.
 int ClearActivityHook(void* context, std::uint16_t /*key*/) {
   auto& visit = *static_cast<Visit*>(context);
+  // Games finished before the line dropped keep their results.
+  SaveHighScoresAfterHangUp(visit);
   SetActivity(visit.host, "");
   return 0;
 }

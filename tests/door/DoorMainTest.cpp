@@ -244,6 +244,43 @@ TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {
             std::string(31, 'a') + std::string(31, '\0') + std::string(31, 'c'));
 }
 
+// Plays one game to a result above 0 and hangs up at the main menu: the
+// result must reach GYR.STF although the caller never left through the menu.
+TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
+  dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
+  // The door seeds with the clock; move the clock until the first spin of
+  // the game misses the bankrupt segment (draws: pair, pointer, steps, coin).
+  std::uint32_t wait = 0;
+  int stop = kBankruptSegment;
+  for (; stop == kBankruptSegment; ++wait) {
+    Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
+    lcg.Next();
+    const int pointer = lcg.Next() % 11;
+    int steps = 10 + lcg.Next() % 15;
+    if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = 10 + lcg.Next() % 15;
+    stop = (pointer + steps) % 11;
+  }
+  host.Pause((wait - 1) * 1000);
+  host.QueueEmptyPolls(1);
+  host.QueueKey('\r');                // the title pause
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("\r");               // play
+  host.QueueKeys("\r");               // spin
+  host.QueueEmptyPolls(1);             // the prompt flushes what was typed ahead
+  host.QueueKeys("B");
+  host.QueueKeys("66\rAB CD\rN");     // solve, and no more games
+  host.QueueHangUp();                  // back at the main menu
+  EXPECT_EQ(DoorMain(host), 0);
+
+  const std::string file = dir.Read("GYR.STF");
+  ASSERT_EQ(file.size(), 300u) << host.Screen().Dump();
+  EXPECT_EQ(file.substr(0, 12), std::string("Test Caller") + '\0');
+  const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
+                                                static_cast<unsigned char>(file[27]) << 8);
+  EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+  EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
+}
+
 TEST(VisitSetup, FillsTheTablesAndPathsWhole) {
   testing::TestHost host;
   const std::string longDirectory = "/" + std::string(200, 'd') + "/";
