@@ -1,0 +1,127 @@
+// Hosts and helpers the benchmarks share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/AnsiEncoder.h"
+#include "host/Connection.h"
+#include "host/Host.h"
+
+namespace gyr::bench {
+
+// A host that drops everything: what is left to measure is the door's own
+// work (colour codes, formatting), not a terminal's.
+class NullHost final : public Host {
+ public:
+  void PutChar(std::uint8_t) override { ++bytes_; }
+  void PutString(std::string_view text) override { bytes_ += text.size(); }
+  void SetColour(std::uint8_t) override { ++colours_; }
+  void MoveCursor(int, int) override {}
+  void ClearToEol() override {}
+  int PollKey() override { return 0; }
+  int WaitKey() override { return '\r'; }
+  std::string InputLine(int, int) override { return {}; }
+  bool AskYesNo(int) override { return true; }
+  void Pause(std::uint32_t) override {}
+  void WriteLog(int, std::string_view) override {}
+  bool ShowDisplayFile(std::string_view, std::string_view) override { return false; }
+  void RunMenuAction(int, std::string_view) override {}
+  void AfterTitle() override {}
+  void InstallHandler(int, HandlerFunction, void*) override {}
+  void RemoveHandler(int, HandlerFunction, void*) override {}
+  int ReadIniKey(const std::string&, std::string_view, std::string&, std::size_t) override {
+    return 0;
+  }
+  std::uint32_t Time() override { return 0; }
+  int Random() override { return random_; }
+  void SeedRandom(std::uint32_t seed) override { random_ = static_cast<int>(seed & 0x7FFFu); }
+
+  void SetRandom(int value) { random_ = value; }
+  std::size_t Bytes() const { return bytes_; }
+  std::size_t Colours() const { return colours_; }
+
+ protected:
+  void PrintFormattedText(std::string_view text) override { bytes_ += text.size(); }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::size_t colours_ = 0;
+  int random_ = 0;
+};
+
+// One screen operation as the door asked it of its host.
+struct ScreenOp {
+  enum class Kind : std::uint8_t { Put, Colour, Move, ClearToEol };
+  Kind kind;
+  std::uint8_t value;  // the byte or the attribute
+  std::uint8_t column;
+  std::uint8_t row;
+};
+
+// A host that writes down the screen operations, so that they can be played
+// into the encoder again and again without the door's own work in between.
+class RecordingHost final : public Host {
+ public:
+  void PutChar(std::uint8_t character) override { Add(ScreenOp::Kind::Put, character); }
+  void PutString(std::string_view text) override;
+  void SetColour(std::uint8_t attribute) override { Add(ScreenOp::Kind::Colour, attribute); }
+  void MoveCursor(int column, int row) override;
+  void ClearToEol() override { Add(ScreenOp::Kind::ClearToEol, 0); }
+  int PollKey() override { return 0; }
+  int WaitKey() override { return '\r'; }
+  std::string InputLine(int, int) override { return {}; }
+  bool AskYesNo(int) override { return true; }
+  void Pause(std::uint32_t) override {}
+  void WriteLog(int, std::string_view) override {}
+  bool ShowDisplayFile(std::string_view, std::string_view) override { return false; }
+  void RunMenuAction(int, std::string_view) override {}
+  void AfterTitle() override {}
+  void InstallHandler(int, HandlerFunction, void*) override {}
+  void RemoveHandler(int, HandlerFunction, void*) override {}
+  int ReadIniKey(const std::string&, std::string_view, std::string&, std::size_t) override {
+    return 0;
+  }
+  std::uint32_t Time() override { return 0; }
+  int Random() override { return 0; }
+  void SeedRandom(std::uint32_t) override {}
+
+  const std::vector<ScreenOp>& Ops() const { return ops_; }
+
+ protected:
+  // The control colours become colour changes here, as the real host does it.
+  void PrintFormattedText(std::string_view text) override;
+
+ private:
+  void Add(ScreenOp::Kind kind, std::uint8_t value) { ops_.push_back({kind, value, 0, 0}); }
+  std::vector<ScreenOp> ops_;
+};
+
+// Plays recorded operations into an encoder.
+void Replay(const std::vector<ScreenOp>& ops, AnsiEncoder& encoder);
+
+// A caller who never types and whose line swallows everything.
+class DiscardConnection final : public Connection {
+ public:
+  int Read(std::uint8_t*, int, int) override { return 0; }
+  bool Write(const std::uint8_t*, std::size_t size) override {
+    bytes_ += size;
+    ++writes_;
+    return true;
+  }
+  std::size_t Bytes() const { return bytes_; }
+  std::size_t Writes() const { return writes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::size_t writes_ = 0;
+};
+
+// A GYR.WRD of the given number of lines (CR LF ends), categories and puzzles
+// taking turns, puzzle lengths spread from 12 to 68 characters.
+std::string MakePuzzleFile(int lines);
+
+}  // namespace gyr::bench
