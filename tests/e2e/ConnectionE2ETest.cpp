@@ -51,6 +51,7 @@ TEST_P(SlowLinkE2E, LoneEscLeavesWithinHalfASecond) {
   const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - sent);
   ASSERT_TRUE(farewell) << t.Dump();
   EXPECT_LE(took.count(), 500) << "the farewell showed " << took.count() << " ms after the ESC";
+  RecordProperty("esc_ms", static_cast<int>(took.count()));
 
   const auto status = t.WaitForExit(5s);
   ASSERT_TRUE(status.has_value()) << t.Dump();
@@ -62,8 +63,9 @@ TEST_P(SlowLinkE2E, LoneEscLeavesWithinHalfASecond) {
 INSTANTIATE_TEST_SUITE_P(Charsets, SlowLinkE2E,
                          ::testing::Values(Charset::Cp437, Charset::Utf8), CharsetTestName);
 
-// Where the caller is when the line drops: each waits for keys its own way.
-enum class HangUpPoint { MainMenu, ConsonantPrompt, SolutionInput };
+// Where the caller is when the line drops: each waits for keys its own way,
+// and the last one in a pause of the door's, played in real time.
+enum class HangUpPoint { MainMenu, ConsonantPrompt, SolutionInput, LetterPause };
 
 struct HangUpCase {
   HangUpPoint point;
@@ -73,7 +75,8 @@ struct HangUpCase {
 std::string HangUpName(const ::testing::TestParamInfo<HangUpCase>& info) {
   const char* point = info.param.point == HangUpPoint::MainMenu          ? "MainMenu"
                       : info.param.point == HangUpPoint::ConsonantPrompt ? "ConsonantPrompt"
-                                                                         : "SolutionInput";
+                      : info.param.point == HangUpPoint::SolutionInput   ? "SolutionInput"
+                                                                         : "LetterPause";
   return std::string(point) + "_" + CharsetName(info.param.charset);
 }
 
@@ -82,6 +85,7 @@ class HangUpE2E : public ::testing::TestWithParam<HangUpCase> {};
 TEST_P(HangUpE2E, EndsCleanlyAndBlanksTheActivityRecord) {
   const HangUpCase& c = GetParam();
   DoorOptions options = KnownPuzzleOptions(c.charset);
+  options.fast = c.point != HangUpPoint::LetterPause;
   // Node 2 is busy in another program; its record must survive node 1's exit.
   std::string other(62, '\0');
   other.replace(31, 10, "Elsewhere!");
@@ -94,10 +98,17 @@ TEST_P(HangUpE2E, EndsCleanlyAndBlanksTheActivityRecord) {
   if (c.point != HangUpPoint::MainMenu) {
     ASSERT_TRUE(session.StartGame()) << t.Dump();
     activity = "Gyrandor : Playing";
-    if (c.point == HangUpPoint::ConsonantPrompt) {
+    if (c.point == HangUpPoint::ConsonantPrompt || c.point == HangUpPoint::LetterPause) {
       t.Send("\r");
       ASSERT_TRUE(t.WaitForRowText(22, "Which consonant do you want :", 6s)) << t.Dump();
-    } else {
+    }
+    if (c.point == HangUpPoint::LetterPause) {
+      // The result of the letter stands for 1.5 s; the line drops at its start.
+      t.WaitForQuiet(150ms, 1s);
+      const std::size_t typed = t.Mark();
+      t.Send("n");
+      ASSERT_TRUE(t.WaitForOutput(typed, "'s found")) << t.Dump();
+    } else if (c.point == HangUpPoint::SolutionInput) {
       t.Send(kKeyRight);
       ASSERT_TRUE(t.WaitForRowText(22, "Buy one")) << t.Dump();
       t.Send(kKeyRight);
@@ -108,7 +119,7 @@ TEST_P(HangUpE2E, EndsCleanlyAndBlanksTheActivityRecord) {
       ASSERT_TRUE(t.WaitForRowText(23, "GOOD")) << t.Dump();
     }
   }
-  t.WaitForQuiet(100ms, 1s);
+  if (c.point != HangUpPoint::LetterPause) t.WaitForQuiet(100ms, 1s);
   // The record holds the caller's activity before the line drops, so the
   // blank one afterwards is the door's doing.
   const std::string before = session.SystemDir().Read("TOLVAN.ON");
@@ -136,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Cp437},
                       HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Utf8},
                       HangUpCase{HangUpPoint::SolutionInput, Charset::Cp437},
-                      HangUpCase{HangUpPoint::SolutionInput, Charset::Utf8}),
+                      HangUpCase{HangUpPoint::SolutionInput, Charset::Utf8},
+                      HangUpCase{HangUpPoint::LetterPause, Charset::Cp437},
+                      HangUpCase{HangUpPoint::LetterPause, Charset::Utf8}),
     HangUpName);
 
 }  // namespace

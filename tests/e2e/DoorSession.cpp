@@ -56,9 +56,10 @@ PtyTerminal& DoorSession::Start() {
       "--charset", CharsetName(options_.charset),
       "--seed", std::to_string(options_.seed),
       "--log", dir_.File("gyrandor.log"),
-      "--fast",
   };
-  terminal_ = std::make_unique<PtyTerminal>(GYR_BINARY, arguments, options_.charset);
+  std::vector<std::string> all = arguments;
+  if (options_.fast) all.push_back("--fast");
+  terminal_ = std::make_unique<PtyTerminal>(GYR_BINARY, all, options_.charset);
   return *terminal_;
 }
 

@@ -24,6 +24,7 @@ struct DoorOptions {
   std::string name = "Ada Lovelace";
   int node = 1;
   int nodes = 2;
+  bool fast = true;  // --fast: the door's pauses take no time
   // Files written into the system directory after the sample data is
   // copied, and sample files left out.
   std::map<std::string, std::string> files;
