@@ -16,9 +16,9 @@ std::string CharsetTestName(const ::testing::TestParamInfo<Charset>& info) {
   return CharsetName(info.param);
 }
 
-class SlowLinkE2E : public ::testing::TestWithParam<Charset> {};
+class LinkE2E : public ::testing::TestWithParam<Charset> {};
 
-TEST_P(SlowLinkE2E, CursorKeyInPiecesMovesTheMarkerOnePlace) {
+TEST_P(LinkE2E, CursorKeyInPiecesMovesTheMarkerOnePlace) {
   DoorSession session(SampleOptions(GetParam()));
   PtyTerminal& t = session.Start();
   ASSERT_TRUE(session.PassTitle()) << t.Dump();
@@ -39,7 +39,7 @@ TEST_P(SlowLinkE2E, CursorKeyInPiecesMovesTheMarkerOnePlace) {
   EXPECT_EQ(session.MenuMarker(), 12) << t.Dump();
 }
 
-TEST_P(SlowLinkE2E, LoneEscLeavesWithinHalfASecond) {
+TEST_P(LinkE2E, LoneEscLeavesWithinHalfASecond) {
   DoorSession session(SampleOptions(GetParam()));
   PtyTerminal& t = session.Start();
   ASSERT_TRUE(session.PassTitle()) << t.Dump();
@@ -60,7 +60,24 @@ TEST_P(SlowLinkE2E, LoneEscLeavesWithinHalfASecond) {
       << t.DumpCells(1, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, SlowLinkE2E,
+TEST_P(LinkE2E, CallerWhoTypesNothingIsSentAwayCleanly) {
+  DoorOptions options = SampleOptions(GetParam());
+  options.idleSeconds = 2;
+  options.removed = {"TOLVAN.ON"};
+  DoorSession session(options);
+  PtyTerminal& t = session.Start();
+  ASSERT_TRUE(session.PassTitle()) << t.Dump();
+
+  ASSERT_TRUE(t.WaitForText("No key pressed for too long", 5s)) << t.Dump();
+  const auto status = t.WaitForExit(2s);
+  ASSERT_TRUE(status.has_value()) << t.Dump();
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+  const std::string activity = session.SystemDir().Read("TOLVAN.ON");
+  ASSERT_GE(activity.size(), 31u);
+  EXPECT_EQ(activity.substr(0, 31), std::string(31, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, LinkE2E,
                          ::testing::Values(Charset::Cp437, Charset::Utf8), CharsetTestName);
 
 // Where the caller is when the line drops: each waits for keys its own way,

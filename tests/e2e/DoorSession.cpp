@@ -59,6 +59,10 @@ PtyTerminal& DoorSession::Start() {
   };
   std::vector<std::string> all = arguments;
   if (options_.fast) all.push_back("--fast");
+  if (options_.idleSeconds > 0) {
+    all.push_back("--idle");
+    all.push_back(std::to_string(options_.idleSeconds));
+  }
   terminal_ = std::make_unique<PtyTerminal>(GYR_BINARY, all, options_.charset);
   return *terminal_;
 }

@@ -25,6 +25,7 @@ struct DoorOptions {
   int node = 1;
   int nodes = 2;
   bool fast = true;  // --fast: the door's pauses take no time
+  int idleSeconds = 0;  // --idle when above 0
   // Files written into the system directory after the sample data is
   // copied, and sample files left out.
   std::map<std::string, std::string> files;

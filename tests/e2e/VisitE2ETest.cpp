@@ -75,7 +75,12 @@ constexpr BoardLetter kBoard[] = {
 class VisitE2E : public ::testing::TestWithParam<Charset> {};
 
 TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
-  DoorSession session(KnownPuzzleOptions(GetParam()));
+  DoorOptions options = KnownPuzzleOptions(GetParam());
+  // The caller's name as the terminal's character set writes it: the door
+  // keeps it in CP437 and shows it back in the terminal's own.
+  options.name = GetParam() == Charset::Utf8 ? "Zoë Lovelace" : "Zo\x89 Lovelace";
+  const std::string eAcute = GetParam() == Charset::Utf8 ? "é" : "\x82";
+  DoorSession session(options);
   PtyTerminal& t = session.Start();
 
   SCOPED_TRACE("title pause");
@@ -136,9 +141,16 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
     EXPECT_TRUE(CellIs(t, 24, 22, U'W', 0x0F));
     EXPECT_TRUE(CellIs(t, 25, 22, U'h', 0x07));
 
-    // A small n plays N, which stands twice in MORNING. The prompt throws
-    // away keys typed before it, so give it a moment, as a caller would.
+    // The prompt throws away keys typed before it, so give it a moment, as
+    // a caller would. An accented letter is one key, echoed, and no letter.
     t.WaitForQuiet(150ms, 1s);
+    t.Send(eAcute);
+    ASSERT_TRUE(t.WaitForRowText(23, "That's not a letter !")) << t.Dump();
+    EXPECT_EQ(t.FindInRow(23, "That's"), 32);
+    EXPECT_TRUE(CellIs(t, 54, 22, U'é', 0x0E));
+    EXPECT_EQ(t.RowText(22, 55, 56), "  ") << "one key came out as more";
+
+    // A small n plays N, which stands twice in MORNING.
     const std::size_t typed = t.Mark();
     t.Send("n");
     EXPECT_TRUE(t.WaitForOutput(typed, "'s found")) << t.Dump();
@@ -218,9 +230,9 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
     t.Send(kKeyRight);
     ASSERT_TRUE(t.WaitForRowText(20, "View the high scores")) << t.Dump();
     t.Send("\r");
-    ASSERT_TRUE(t.WaitForRowText(5, "Ada Lovelace")) << t.Dump();
+    ASSERT_TRUE(t.WaitForRowText(5, "Zoë Lovelace")) << t.Dump();
     ASSERT_TRUE(t.WaitForText(kPausePrompt)) << t.Dump();
-    EXPECT_EQ(t.RowText(5, 10, 49), " 1.  Ada Lovelace              " + Number("%9u", result));
+    EXPECT_EQ(t.RowText(5, 10, 49), " 1.  Zoë Lovelace              " + Number("%9u", result));
     for (int place = 2; place <= 10; ++place) {
       EXPECT_EQ(t.RowText(place + 4, 10, 49),
                 Number("%2u.  ", static_cast<unsigned>(place)) + "Gyrandor                          0")
@@ -250,7 +262,7 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
   SCOPED_TRACE("files afterwards");
   const std::string scores = session.SystemDir().Read("GYR.STF");
   ASSERT_EQ(scores.size(), 300u);
-  EXPECT_EQ(scores.substr(0, 13), std::string("Ada Lovelace\0", 13));
+  EXPECT_EQ(scores.substr(0, 13), std::string("Zo\x89 Lovelace\0", 13));
   const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(scores[i])); };
   EXPECT_EQ(byte(26) | byte(27) << 8 | byte(28) << 16 | byte(29) << 24, result);
   for (std::size_t record = 1; record < 10; ++record) {
