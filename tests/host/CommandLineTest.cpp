@@ -232,6 +232,44 @@ TEST(Gyrandor, LocalGameWithoutPathPlaysInTheUsersOwnFolder) {
   EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.INI"));
 }
 
+// DOOR32.SYS for a standard-I/O door: emulation and node as given.
+std::string Door32(int emulation, int node) {
+  return "0\r\n0\r\n38400\r\nTest BBS 1.0\r\n4\r\nAnn Lee\r\nannie\r\n20\r\n30\r\n" +
+         std::to_string(emulation) + "\r\n" + std::to_string(node) + "\r\n";
+}
+
+TEST(Gyrandor, RunsAsADoorFromADropFile) {
+  struct Case {
+    int emulation;
+    int fileNode;
+    const char* extra;        // more arguments
+    const char* environment;  // put before the command
+    const char* logged;       // a part of the log
+  };
+  const Case cases[] = {
+      {1, 3, "", "", " node 3: Gyr 1.0 - [KVB] Productions"},
+      {1, 3, "--node 5", "SBBSNNUM=7", " node 5: Gyr 1.0"},
+      {1, 3, "", "SBBSNNUM=7", " node 7: Gyr 1.0"},
+      {1, 3, "", "SBBSNNUM=oops", " node 3: Gyr 1.0"},
+      {0, 2, "", "", " node 2: Gyr 1.0 : User has no ANSI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.environment) + " " + c.extra);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.File("node"));
+    std::filesystem::copy(GYR_SOURCE_DIR "/data", dir.Path() + "system");
+    dir.Write("node/DOOR32.SYS", Door32(c.emulation, c.fileNode));
+    const std::string command = std::string("cd '") + dir.Path() + "system' && " + c.environment +
+                                " '" + GYR_BINARY + "' --dropfile ../node/DOOR32.SYS --fast " +
+                                c.extra + " </dev/null >/dev/null 2>'" + dir.File("err") + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.Read("err");
+    const std::string log = dir.Read("system/GYR.LOG");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_FALSE(dir.Exists("node/GYR.LOG"));  // never the drop file's folder
+  }
+}
+
 TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
   testing::TempDir dir;
   struct Case {
