@@ -1,0 +1,79 @@
+// The first minute of a served caller: the telnet negotiation and the name
+// prompt, fed with the bytes the caller's client sends and answering with
+// the bytes to send back. It does no I/O itself, so the server can run many
+// of them side by side without ever waiting on one caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct telnet_t;
+union telnet_event_t;
+
+namespace gyr {
+
+class NameDialogue {
+ public:
+  static constexpr std::size_t kMaxName = 25;
+  static constexpr std::size_t kMaxTerminalType = 40;
+
+  enum class State { Asking, Named, Broken };
+
+  // Queues the negotiation (server echo and suppress go-ahead both ways,
+  // window size, terminal type) and the first prompt.
+  NameDialogue();
+  ~NameDialogue();
+  NameDialogue(const NameDialogue&) = delete;
+  NameDialogue& operator=(const NameDialogue&) = delete;
+
+  // Takes raw bytes from the caller. Returns true when they held data bytes
+  // (keys), not just telnet commands.
+  bool Receive(const std::uint8_t* bytes, std::size_t size);
+  // Queues one line of text and a line end (0xFF escaped).
+  void SendLine(std::string_view text);
+
+  // Bytes waiting to go to the caller; Sent() drops the first count of them.
+  const std::string& Output() const { return output_; }
+  void Sent(std::size_t count) { output_.erase(0, count); }
+
+  State Current() const { return state_; }
+  // Once Named: the name, printable ASCII, 1 to kMaxName characters, no
+  // spaces at either end.
+  const std::string& Name() const { return name_; }
+  // The first answer to the terminal-type request; empty when none came.
+  const std::string& TerminalType() const { return terminalType_; }
+  // The client has neither named its terminal nor refused to yet.
+  bool TerminalTypePending() const { return !terminalTypeAnswered_; }
+  int Columns() const { return columns_; }  // 0 until the client says
+  int Rows() const { return rows_; }
+  // Keys the caller typed after the line end of the name.
+  const std::string& Leftover() const { return leftover_; }
+  // The name ended on a CR and nothing came after it yet: an LF or NUL that
+  // still comes belongs to that Enter.
+  bool AwaitingLineFeed() const { return afterCr_; }
+
+ private:
+  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void Handle(const telnet_event_t& event);
+  void Key(std::uint8_t byte);
+  void EndOfLine();
+  void Echo(std::string_view text);
+
+  telnet_t* telnet_ = nullptr;
+  State state_ = State::Asking;
+  std::string output_;
+  std::string typed_;  // the line being edited
+  std::string name_;
+  std::string terminalType_;
+  bool terminalTypeAnswered_ = false;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::string leftover_;
+  bool afterCr_ = false;
+  int escape_ = 0;  // 0: none, 1: after ESC, 2: inside ESC [ or ESC O
+  bool keysCame_ = false;
+};
+
+}  // namespace gyr

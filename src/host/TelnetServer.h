@@ -1,0 +1,82 @@
+// gyrandor --serve: a small multi-node telnet server of the game's own, for
+// a sysop trying the door with friends on a LAN. Callers are asked for a
+// name (nothing checks it: it is not a login), get the lowest free node and
+// play in a process of their own, so that one node's failure never touches
+// another. One poll() loop serves the listening socket and every caller
+// still in the name dialogue; door processes run on their own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gyr {
+
+struct ServeSettings {
+  std::string address = "127.0.0.1";  // numeric or a host name; [::1] for IPv6
+  int port = 0;                        // 0: the kernel chooses
+  int nodes = 4;
+  std::string systemPath = "./";  // ends with '/': holds TOLVAN.ON (and GYR.LOG)
+  std::string logPath;            // empty: GYR.LOG in the system directory
+  std::optional<bool> utf8;       // forced charset; empty: by terminal type
+  int nameTimeoutMs = 60'000;     // a caller who types nothing this long is let go
+  int stopGraceMs = 5'000;        // how long nodes get to leave on SIGTERM
+  int maxWaiting = 16;            // callers in the name dialogue at once
+};
+
+// What the door process of one caller gets.
+struct ServedCaller {
+  int socket = -1;  // blocking; the door owns it and closes it
+  std::string name;  // printable ASCII, 1 to 25 characters: not authenticated
+  int node = 0;
+  int nodeCount = 0;
+  bool utf8 = false;
+  std::string address;  // "127.0.0.1:50123"
+  std::string terminalType;
+  int columns = 0;  // 0: the client did not say
+  int rows = 0;
+  // Keys typed after the name, already free of telnet commands.
+  std::string leftover;
+  // The name ended on a CR: a first LF or NUL is still part of that Enter.
+  bool dropLineFeed = false;
+};
+
+// Runs in the caller's own process and returns its exit status.
+using DoorRunner = std::function<int(const ServedCaller&)>;
+
+class TelnetServer {
+ public:
+  TelnetServer(ServeSettings settings, DoorRunner runDoor);
+  ~TelnetServer();
+  TelnetServer(const TelnetServer&) = delete;
+  TelnetServer& operator=(const TelnetServer&) = delete;
+
+  // Opens the listening socket; false with one line in error when it cannot.
+  bool Listen(std::string& error);
+  // "127.0.0.1:2323", with the port the kernel chose for port 0.
+  std::string ListeningAddress() const;
+  int Port() const;
+
+  // Serves callers until SIGTERM, SIGINT or SIGHUP, then stops every node
+  // (SIGTERM, and SIGKILL for those still there after stopGraceMs) and
+  // returns 0. Blocks those signals and SIGCHLD for the process while it runs.
+  int Run();
+
+ private:
+  class Loop;
+  ServeSettings settings_;
+  DoorRunner runDoor_;
+  int listener_ = -1;
+  std::string listening_;
+  int port_ = 0;
+};
+
+// Listen, print "Listening on ADDR:PORT" to out, run. A failure to listen is
+// one line on err and the result 1.
+int Serve(const ServeSettings& settings, DoorRunner runDoor, std::ostream& out, std::ostream& err);
+
+}  // namespace gyr
