@@ -18,9 +18,8 @@ namespace {
 constexpr std::uint16_t kMaxLines = std::numeric_limits<std::uint16_t>::max();
 
 std::uint16_t CountLines(TextLineReader& reader) {
-  std::string line;
   std::uint16_t count = 0;
-  while (count < kMaxLines && reader.ReadLine(line)) ++count;
+  while (count < kMaxLines && reader.SkipLine()) ++count;
   return count;
 }
 
@@ -58,8 +57,7 @@ bool LoadPuzzle(Visit& visit) {
   TextLineReader reader(visit.WordFilePath);
   if (!reader.IsOpen()) return false;
   const auto index = static_cast<unsigned>(visit.host.Random()) % pairs;
-  std::string skipped;
-  for (unsigned i = 0; i < 2 * index; ++i) reader.ReadLine(skipped);
+  for (unsigned i = 0; i < 2 * index; ++i) reader.SkipLine();
   std::string category = ReadPuzzleLine(reader, kCategoryCapacity);
   std::string text = ReadPuzzleLine(reader, kPuzzleCapacity);
   visit.game.PuzzleCategory = std::move(category);

@@ -2,6 +2,7 @@
 // line of bounded length, where CR LF and a bare LF both end a line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -22,10 +23,24 @@ class TextLineReader {
   // line end, at most kLimit - 1 of them. CR LF comes back as one '\n', the
   // way a DOS text-mode stream gives it; a CR on its own is an ordinary
   // character. False, with line empty, when the file has nothing left.
-  bool ReadLine(std::string& line);
+  bool ReadLine(std::string& line) { return ReadPiece(&line); }
+  // The same, throwing the piece away: for counting and skipping lines.
+  bool SkipLine() { return ReadPiece(nullptr); }
 
  private:
+  // The next byte, or -1 at the end of the file; Peek leaves it unread.
+  int Next() { return (pos_ < end_ || Refill()) ? static_cast<unsigned char>(buffer_[pos_++]) : -1; }
+  int Peek() { return (pos_ < end_ || Refill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  bool Refill();
+  bool ReadPiece(std::string* line);
+  bool TakeWholePiece(std::string* line);
+
   std::ifstream file_;  // binary: the line ends are turned into '\n' here
+  // Read in large pieces: a puzzle file may hold 65535 lines, and the door
+  // reads it twice at the start of every round.
+  std::array<char, 64 * 1024> buffer_{};
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
 };
 
 }  // namespace gyr
