@@ -36,7 +36,7 @@ class RealHost final : public Host {
  public:
   // Polls answered after a short wait once a key has come; later ones wait longer.
   static constexpr int kQuickPolls = 1000;
-  static constexpr int kQuickPollMicroseconds = 200;
+  static constexpr int kQuickPollMicroseconds = 100;  // a real sleep overshoots a little
   static constexpr int kQuietPollMs = 50;
   static constexpr int kWaitSliceMs = 250;
   static constexpr int kIdleWarningMs = 30'000;

@@ -182,7 +182,8 @@ TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   const std::int64_t start = clock_->Microseconds();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0);
   const std::int64_t escWait = clock_->Microseconds() - start;
-  EXPECT_GE(escWait, 100'000);
+  // Slept time only: real sleeps overshoot, which bench/measure sees.
+  EXPECT_GE(escWait, 50'000);
   EXPECT_LE(escWait, 300'000);
   // Quiet since: each poll waits tens of milliseconds on the line.
   const std::int64_t quietStart = NowMs();
