@@ -65,7 +65,8 @@ bool TextLineReader::ReadPiece(std::string* line) {
     const int c = Next();
     if (c == '\r' && Peek() == '\n') {
       ++pos_;
-      take("\n", "\n" + 1);
+      constexpr char kLineEnd = '\n';
+      take(&kLineEnd, &kLineEnd + 1);
       break;
     }
     const char character = static_cast<char>(c);
