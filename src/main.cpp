@@ -20,6 +20,8 @@
 #include "host/HangUpSignal.h"
 #include "host/KeyDecoder.h"
 #include "host/RealHost.h"
+#include "host/ServedDoor.h"
+#include "host/TelnetServer.h"
 #include "host/TerminalConnection.h"
 #include "scores/ScoreList.h"
 
@@ -124,7 +126,7 @@ int RunVisit(const gyr::CommandLineOptions& options, Caller caller) {
   gyr::SetUserName(variables, caller.name);
   gyr::SetTerminalFlags(variables, caller.terminalFlags);
   variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.NodeCount = static_cast<std::int16_t>(options.nodes);
+  variables.NodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
   variables.SystemPath = caller.systemPath;
   if (!caller.note.empty()) host.WriteLog(0, "Gyrandor host: " + caller.note);
 
@@ -201,6 +203,29 @@ int RunScores(const gyr::CommandLineOptions& options) {
   return 0;
 }
 
+int RunServe(const gyr::CommandLineOptions& options) {
+  std::string error;
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
+  if (!path) return Fail(error);
+  gyr::ServeSettings settings;
+  settings.address = options.serveAddress;  // empty: the server's own default
+  settings.port = options.servePort;
+  if (options.nodes) settings.nodes = *options.nodes;
+  settings.systemPath = *path;
+  settings.logPath = options.logFile.value_or("");
+  if (options.charset) settings.utf8 = *options.charset == gyr::Charset::Utf8;
+  gyr::ServedDoorOptions door;
+  door.systemPath = *path;
+  door.logPath = settings.logPath;
+  door.fast = options.fast;
+  door.seed = options.seed;
+  door.idleSeconds = options.idleSeconds;
+  return gyr::Serve(
+      settings,
+      [door](const gyr::ServedCaller& caller) { return gyr::RunServedDoor(caller, door, gyr::DoorMain); },
+      std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,7 +246,7 @@ int main(int argc, char** argv) {
       case gyr::RunMode::Scores:
         return RunScores(options);
       case gyr::RunMode::Serve:
-        return Fail("--serve is not available yet");
+        return RunServe(options);
       case gyr::RunMode::Local:
         return RunLocal(options, argc > 0 ? argv[0] : nullptr);
       case gyr::RunMode::Door:

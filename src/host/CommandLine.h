@@ -16,7 +16,7 @@ struct CommandLineOptions {
   std::optional<std::string> path;     // --path: the system directory
   std::optional<std::string> name;     // --name (local)
   std::optional<int> node;             // --node
-  int nodes = 1;                       // --nodes
+  std::optional<int> nodes;            // --nodes; a visit takes 1 without it
   std::optional<Charset> charset;      // --charset; else by mode and locale
   std::optional<std::uint32_t> seed;   // --seed
   bool fast = false;                   // --fast

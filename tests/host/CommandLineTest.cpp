@@ -40,7 +40,7 @@ TEST(CommandLine, ReadsGoodCommandLines) {
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Local);
          EXPECT_FALSE(o.path);
-         EXPECT_EQ(o.nodes, 1);
+         EXPECT_FALSE(o.nodes);
          EXPECT_EQ(o.idleSeconds, 300);
          EXPECT_FALSE(o.seed);
          EXPECT_FALSE(o.fast);
@@ -283,7 +283,7 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       {"--bogus", 2, "gyrandor: unknown option --bogus"},
       {"--local --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--dropfile missing/DOOR32.SYS", 2, "gyrandor: "},
-      {"--serve 2323", 2, "gyrandor: --serve is not available yet"},
+      {"--serve 2323 --path missing", 2, "gyrandor: the folder missing does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
