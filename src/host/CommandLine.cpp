@@ -181,7 +181,7 @@ std::string UsageText() {
          "  --name NAME       the player's name in a local game (default: your login)\n"
          "  --real-names      use the caller's real name rather than the alias\n"
          "  --node N          this node's number (default: SBBSNNUM, the drop file, 1)\n"
-         "  --nodes N         the number of nodes of the system (default 1)\n"
+         "  --nodes N         the number of nodes of the system (default 1; with --serve 4)\n"
          "  --charset C       cp437 sends the screens as they are, utf8 translates them\n"
          "                    (default: utf8 for a local game in a UTF-8 locale, else cp437)\n"
          "  --seed N          a fixed seed: the same game every time\n"
