@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "door/Visit.h"
+#include "game/Dialogue.h"
 #include "game/Letters.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
@@ -15,7 +16,6 @@ constexpr int kFirstRow = 5;
 constexpr int kRowStep = 2;  // each '+' starts the board line two rows down
 constexpr int kFirstEdgeColumn = 4;
 constexpr int kCellWidth = 4;
-constexpr int kMessageRow = 23;
 constexpr int kMessageColumn = 34;
 constexpr std::uint32_t kResultPauseMs = 1500;
 constexpr std::uint8_t kBell = 7;

@@ -6,6 +6,7 @@
 
 #include "door/NodeActivity.h"
 #include "door/Visit.h"
+#include "game/Dialogue.h"
 #include "game/Board.h"
 #include "game/Letters.h"
 #include "game/Puzzle.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int kTopBarRow = 2;
 constexpr int kLetterListRow = 18;
 constexpr int kMenuRow = 20;
-constexpr int kPromptRow = 22;
-constexpr int kMessageRow = 23;
 constexpr int kItemCount = 4;
 constexpr std::uint8_t kItemColour = 0x07;
 constexpr std::uint8_t kSelectedColour = 0x1E;

@@ -33,9 +33,4 @@ bool AllConsonantsPlayed(const Visit& visit) {
   return true;
 }
 
-void ClearRow(Visit& visit, int row) {
-  visit.host.MoveCursor(1, row);
-  visit.host.ClearToEol();
-}
-
 }  // namespace gyr

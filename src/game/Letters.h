@@ -20,7 +20,4 @@ void RecordPlayed(Visit& visit, char letter);
 // True when all 21 consonants have been played this round.
 bool AllConsonantsPlayed(const Visit& visit);
 
-// Moves to column 1 of row and clears it to the end in the colour in force.
-void ClearRow(Visit& visit, int row);
-
 }  // namespace gyr

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "door/Visit.h"
+#include "game/Dialogue.h"
 #include "game/Board.h"
 #include "game/Letters.h"
 #include "host/Host.h"
@@ -12,15 +13,7 @@
 namespace gyr {
 namespace {
 
-constexpr int kPromptRow = 22;
-constexpr int kMessageRow = 23;
 constexpr std::uint32_t kRefusalPauseMs = 1500;
-
-void ShowMessage(Visit& visit, int column, const char* text) {
-  ClearRow(visit, kMessageRow);
-  visit.host.MoveCursor(column, kMessageRow);
-  ColourPrint(visit.host, text);
-}
 
 // Asks until the caller types a vowel not played yet; e plays E. Unlike the
 // consonant prompt, bytes from 0x80 up are not echoed.

@@ -1,6 +1,7 @@
 #include "game/Wheel.h"
 
 #include "door/Visit.h"
+#include "game/Dialogue.h"
 #include "game/Board.h"
 #include "game/Letters.h"
 #include "host/Host.h"
@@ -11,8 +12,6 @@ namespace gyr {
 namespace {
 
 constexpr int kSegments = 11;
-constexpr int kPromptRow = 22;
-constexpr int kMessageRow = 23;
 constexpr std::uint32_t kStepPauseMs = 100;
 constexpr std::uint32_t kBankruptPauseMs = 2000;
 
@@ -27,12 +26,6 @@ void MovePointerOneStep(Visit& visit) {
   game.WheelPos = static_cast<std::int16_t>((game.WheelPos + 1) % kSegments);
   host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.WheelPos);
   host.PutChar(kPointerGlyph);
-}
-
-void ShowMessage(Visit& visit, int column, const char* text) {
-  ClearRow(visit, kMessageRow);
-  visit.host.MoveCursor(column, kMessageRow);
-  ColourPrint(visit.host, text);
 }
 
 // Asks until the caller types a consonant not played yet; b plays B.
