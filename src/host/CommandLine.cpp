@@ -137,9 +137,10 @@ class Parser {
   bool ServeAddress(const std::string& text, CommandLineOptions& options) {
     const auto colon = text.rfind(':');
     const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
-    const auto number = ParseNumber<int>(port, 1, 65535);
+    // Port 0 lets the system pick a free port; the server prints the one it got.
+    const auto number = ParseNumber<int>(port, 0, 65535);
     if (!number) {
-      Fail("--serve needs [ADDRESS:]PORT with a port from 1 to 65535, not \"" + text + "\"");
+      Fail("--serve needs [ADDRESS:]PORT with a port from 0 to 65535, not \"" + text + "\"");
       return false;
     }
     options.serveAddress = colon == std::string::npos ? "" : text.substr(0, colon);
@@ -169,11 +170,14 @@ std::string UsageText() {
          "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --check-puzzles FILE\n"
          "  gyrandor --scores [--path DIR]\n"
-         "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N]\n"
+         "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
+         "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --help | --version\n"
          "\n"
          "  --local           play in this terminal\n"
          "  --dropfile FILE   run as a door for the caller described in FILE\n"
+         "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
+         "                    (0: any free port), one door process per caller\n"
          "                    (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)\n"
          "  --path DIR        the system directory with GYR.INI, GYR.WRD and the scores;\n"
          "                    a local game uses a folder of your own without it, a door\n"

@@ -76,6 +76,11 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.serveAddress, "127.0.0.1");
          EXPECT_EQ(o.servePort, 23);
        }},
+      {"--serve localhost:0 --fast", [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.serveAddress, "localhost");
+         EXPECT_EQ(o.servePort, 0);  // any free port
+         EXPECT_TRUE(o.fast);
+       }},
       {"--check-puzzles GYR.WRD",
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::CheckPuzzles);
@@ -116,7 +121,7 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--dropfile", "--dropfile needs a value"},
       {"--serve", "--serve needs a value"},
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
-      {"--serve 0", "--serve needs [ADDRESS:]PORT"},
+      {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
   };
   for (const Case& c : cases) {
