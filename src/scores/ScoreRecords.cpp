@@ -34,11 +34,9 @@ void DecodeScoreRecords(std::string_view bytes, HighScoreTable& table) {
       continue;
     }
     const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + start);
+    // Kept byte for byte, a name without its NUL too, so that the record is
+    // written back as it was read; EntryName reads at most 25 characters.
     std::memcpy(entry.name.data(), record, kHighScoreNameSize);
-    // Everything that reads a name relies on its NUL.
-    if (std::find(entry.name.begin(), entry.name.end(), '\0') == entry.name.end()) {
-      entry.name.back() = '\0';
-    }
     entry.score = ReadLittleEndian32(record + kScoreOffset);
   }
 }
@@ -54,8 +52,8 @@ std::string EncodeScoreRecords(const HighScoreTable& table) {
 }
 
 std::string EntryName(const HighScoreEntry& entry) {
-  return std::string(entry.name.data(),
-                     std::find(entry.name.begin(), entry.name.end(), '\0'));
+  const auto last = entry.name.begin() + (kHighScoreNameSize - 1);
+  return std::string(entry.name.begin(), std::find(entry.name.begin(), last, '\0'));
 }
 
 }  // namespace gyr

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "door/Visit.h"
@@ -110,11 +112,17 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
     EXPECT_EQ(slots[1].score, c.secondScore) << c.what;
     EXPECT_EQ(EntryName(slots[9]), c.tenthName) << c.what;
 
-    // Saved again, every odd file becomes ten whole records of what was read.
+    // Saved again, every odd file becomes ten whole records: each record the
+    // file held comes back byte for byte (a name without its NUL included),
+    // the places it did not hold as the default entry.
     SaveHighScores(visit);
     const std::string saved = dir.Read("GYR.STF");
     ASSERT_EQ(saved.size(), 300u) << c.what;
-    EXPECT_EQ(saved.substr(0, c.firstName.size() + 1), c.firstName + '\0') << c.what;
+    const std::size_t whole = std::min<std::size_t>(c.bytes.size() / 30 * 30, 300);
+    EXPECT_EQ(saved.substr(0, whole), c.bytes.substr(0, whole)) << c.what;
+    if (whole < 300) {
+      EXPECT_EQ(saved.substr(whole, 9), std::string("Gyrandor\0", 9)) << c.what;
+    }
   }
 }
 
