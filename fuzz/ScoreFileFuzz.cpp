@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "door/Visit.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreRecords.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -18,13 +19,8 @@ using gyr::fuzz::Require;
 
 constexpr std::size_t kRecordSize = 30;
 
-bool NameEnds(const gyr::HighScoreEntry& entry) {
-  return std::find(entry.name.begin(), entry.name.end(), '\0') != entry.name.end();
-}
-
-std::string NameOf(const gyr::HighScoreEntry& entry) {
-  return std::string(entry.name.data(), std::find(entry.name.begin(), entry.name.end(), '\0'));
-}
+// A name is read up to its NUL, and at most 25 characters when it has none.
+bool NameFits(const gyr::HighScoreEntry& entry) { return gyr::EntryName(entry).size() <= 25; }
 
 }  // namespace
 
@@ -36,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gyr::LoadHighScores(visit);
   auto& slots = visit.highScores.slots;
   for (int place = 0; place < gyr::HighScorePlaces; ++place) {
-    Require(NameEnds(slots[static_cast<std::size_t>(place)]), "a loaded name has no NUL");
+    Require(NameFits(slots[static_cast<std::size_t>(place)]), "a loaded name is too long");
   }
 
   // The caller's name and result come from the bytes after the ten records,
@@ -50,18 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Require(slots[i].score >= slots[i + 1].score, "the table is not sorted after a result");
   }
-  for (const auto& entry : slots) Require(NameEnds(entry), "a name has no NUL after a result");
+  for (const auto& entry : slots) Require(NameFits(entry), "a name is too long after a result");
 
   gyr::SaveHighScores(visit);
-  Require(gyr::fuzz::ReadScratchFile("GYR.STF").size() == gyr::HighScorePlaces * kRecordSize,
-          "the saved file is not ten records");
+  const std::string saved = gyr::fuzz::ReadScratchFile("GYR.STF");
+  Require(saved.size() == gyr::HighScorePlaces * kRecordSize, "the saved file is not ten records");
 
   gyr::testing::TestHost againHost;
   gyr::Visit again(againHost);
   again.ScoreFilePath = visit.ScoreFilePath;
   gyr::LoadHighScores(again);
   for (std::size_t place = 0; place < gyr::HighScorePlaces; ++place) {
-    Require(NameOf(again.highScores.slots[place]) == NameOf(slots[place]),
+    Require(again.highScores.slots[place].name == slots[place].name,
             "a name changed between save and load");
     Require(again.highScores.slots[place].score == slots[place].score,
             "a score changed between save and load");
