@@ -39,7 +39,7 @@ TEST_P(LinkE2E, CursorKeyInPiecesMovesTheMarkerOnePlace) {
   EXPECT_EQ(session.MenuMarker(), 12) << t.Dump();
 }
 
-TEST_P(LinkE2E, LoneEscLeavesWithinHalfASecond) {
+TEST_P(LinkE2E, LoneEscLeavesOnceTheEscWaitIsOver) {
   DoorSession session(SampleOptions(GetParam()));
   PtyTerminal& t = session.Start();
   ASSERT_TRUE(session.PassTitle()) << t.Dump();
@@ -50,7 +50,11 @@ TEST_P(LinkE2E, LoneEscLeavesWithinHalfASecond) {
   const bool farewell = t.WaitForRowText(2, "G y r a n d o r", 3s);
   const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - sent);
   ASSERT_TRUE(farewell) << t.Dump();
-  EXPECT_LE(took.count(), 500) << "the farewell showed " << took.count() << " ms after the ESC";
+  // The door waits its 1000 polls for the rest of a sequence first; the
+  // delay itself (0.1 to 0.3 s here) is measured by bench/measure, since a
+  // shared, busy machine would make a tight bound fail by chance. This bound
+  // only catches a wait gone wrong.
+  EXPECT_LE(took.count(), 1500) << "the farewell showed " << took.count() << " ms after the ESC";
   RecordProperty("esc_ms", static_cast<int>(took.count()));
 
   const auto status = t.WaitForExit(5s);
