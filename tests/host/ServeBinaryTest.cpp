@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -58,11 +58,10 @@ TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
   ::fcntl(out[0], F_SETFL, O_NONBLOCK);  // a silent server must not hang the test
 
   const std::string listening = ReadLine(out[0], 5s);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(listening, match, std::regex("Listening on 127\\.0\\.0\\.1:(\\d+)")))
-      << listening;
-  const int port = std::stoi(match[1]);
-  ASSERT_GT(port, 0);
+  const std::string prefix = "Listening on 127.0.0.1:";
+  ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
+  const int port = std::atoi(listening.c_str() + prefix.size());
+  ASSERT_GT(port, 0) << listening;
 
   {
     testing::TelnetClient caller(port);
