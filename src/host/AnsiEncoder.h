@@ -42,7 +42,9 @@ class AnsiEncoder {
 
   // Brings the terminal's cursor to the door's and hands over what to send.
   std::string Take();
-  bool HasOutput() const { return !out_.empty(); }
+  // Bytes are waiting, or the terminal's cursor is not where the door's is:
+  // a wait must show the caller the cursor in its place.
+  bool HasOutput() const { return !out_.empty() || CursorOutOfStep(); }
   std::size_t PendingBytes() const { return out_.size(); }
 
   bool CursorKnown() const { return cursorKnown_; }
@@ -75,6 +77,10 @@ class AnsiEncoder {
     int rewriteTo = 0;
   };
 
+  bool CursorOutOfStep() const {
+    return cursorKnown_ &&
+           !(termCursorKnown_ && termColumn_ == column_ && termRow_ == row_);
+  }
   // Terminal cursor to the door's; visualOnly allows a pending wrap at column 80.
   void SyncCursor(bool visualOnly);
   void MoveTerminal(int column, int row, bool visualOnly);

@@ -174,6 +174,32 @@ TEST_F(RealHostTest, OutputGoesOutInOneWriteBeforeAWait) {
   EXPECT_EQ(screen.At(4, 1).attribute, 0x0E);
 }
 
+// A wait shows the caller the cursor where the door has put it, even when a
+// move is all that changed since the last output went out.
+TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
+  struct Case {
+    const char* name;
+    void (*wait)(RealHost&);
+  };
+  const Case cases[] = {
+      {"WaitKey", [](RealHost& host) { host.WaitKey(); }},
+      {"PollKey", [](RealHost& host) { host.PollKey(); }},
+      {"Pause", [](RealHost& host) { host.Pause(10); }},
+      {"InputLine", [](RealHost& host) { host.InputLine(5, 2); }},
+  };
+  for (const Case& c : cases) {
+    Start();
+    host_->PutString("menu");
+    host_->Pause(0);  // everything so far is out
+    host_->MoveCursor(20, 7);
+    Arrive(50, "\r");
+    c.wait(*host_);
+    const auto screen = Screen();
+    EXPECT_EQ(screen.Column(), 20) << c.name;
+    EXPECT_EQ(screen.Row(), 7) << c.name;
+  }
+}
+
 TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   Start();
   Arrive(0, "\x1b");
