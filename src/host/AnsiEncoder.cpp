@@ -202,10 +202,13 @@ void AnsiEncoder::PutGlyph(std::uint8_t glyph) {
   if (wrapPending_) {
     wrapPending_ = false;
     column_ = 1;
-    if (row_ == kRows) {
-      ScrollUp();
-    } else {
+    if (row_ < kRows) {
       ++row_;
+    } else if (TerminalWrapsAtBottom()) {
+      WrapAtBottom(glyph);
+      return;
+    } else {
+      ScrollUp();
     }
   }
   Cell& cell = At(column_, row_);
@@ -252,6 +255,15 @@ void AnsiEncoder::NewLine() {
 // The door's cursor goes below the last row: the terminal must scroll, which
 // it does only for a line feed on its own last row.
 void AnsiEncoder::ScrollUp() {
+  if (TerminalWrapsAtBottom()) {
+    // CR LF would scroll once on some terminals and twice on others; a blank
+    // that wraps, then CR, scrolls once on all of them.
+    WrapAtBottom(' ');
+    out_ += '\r';
+    termColumn_ = 1;
+    column_ = 1;
+    return;
+  }
   if (!(termCursorKnown_ && termRow_ == kRows)) MoveTerminal(1, kRows, false);
   SyncColour(true);  // the new row comes in with the background in force
   out_ += "\r\n";
@@ -262,6 +274,28 @@ void AnsiEncoder::ScrollUp() {
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', termColour_, true});
   column_ = 1;
   row_ = kRows;
+}
+
+bool AnsiEncoder::TerminalWrapsAtBottom() const {
+  return termCursorKnown_ && termWrapPending_ && termRow_ == kRows;
+}
+
+// The terminal wrote column 80 of the last row. Terminals that keep the wrap
+// pending scroll when the next glyph comes, in the colour of that moment;
+// those that wrap at once have scrolled already, in the colour column 80 was
+// written in. The glyph lands at (1, 25) either way; when the two colours
+// differ, the rest of the new row is cleared to make both terminals agree.
+void AnsiEncoder::WrapAtBottom(std::uint8_t glyph) {
+  const std::uint8_t writtenIn = At(kColumns, kRows).attribute;
+  SyncColour(glyph == ' ');
+  EmitGlyph(glyph);
+  if (BlankLook(writtenIn) != BlankLook(termColour_)) out_ += "\x1b[K";
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', termColour_, true});
+  At(1, kRows) = Cell{glyph, termColour_, true};
+  termColumn_ = column_ = 2;
+  termRow_ = row_ = kRows;
+  termWrapPending_ = wrapPending_ = false;
 }
 
 void AnsiEncoder::EmitGlyph(std::uint8_t glyph) {
@@ -345,10 +379,11 @@ void AnsiEncoder::MoveTerminal(int column, int row, bool visualOnly) {
     }
   };
   if (termCursorKnown_) {
-    // A carriage return is safe even in a pending wrap: it clears it.
-    if (row == termRow_) consider("\r", HorizontalPath(1, column, row));
-    if (row == termRow_ + 1) consider("\r\n", HorizontalPath(1, column, row));
+    // After column 80 is written, some terminals are still on that row and
+    // some on the next: only an absolute move is sure of where it ends.
     if (!termWrapPending_) {
+      if (row == termRow_) consider("\r", HorizontalPath(1, column, row));
+      if (row == termRow_ + 1) consider("\r\n", HorizontalPath(1, column, row));
       std::string vertical;
       if (row < termRow_) vertical = Csi(termRow_ - row, 'A');
       if (row > termRow_) vertical = Csi(row - termRow_, 'B');

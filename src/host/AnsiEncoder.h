@@ -66,6 +66,8 @@ class AnsiEncoder {
   void PutGlyph(std::uint8_t glyph);
   void NewLine();
   void ScrollUp();
+  bool TerminalWrapsAtBottom() const;
+  void WrapAtBottom(std::uint8_t glyph);
   void EmitGlyph(std::uint8_t glyph);
   std::size_t GlyphCost(std::uint8_t glyph) const;
   bool Looks(const Cell& cell, std::uint8_t glyph, std::uint8_t attribute) const;

@@ -17,9 +17,18 @@ using testing::VirtualScreen;
 // the encoder's bytes through a terminal model.
 class EncoderRig {
  public:
-  explicit EncoderRig(bool utf8 = false) : encoder(utf8), terminal(utf8) {}
+  explicit EncoderRig(bool utf8 = false, bool wrapsAtOnce = false)
+      : encoder(utf8), terminal(utf8, wrapsAtOnce), wrapsAtOnce_(wrapsAtOnce) {}
 
   void Put(std::uint8_t byte) {
+    const bool glyph = byte >= 0x20 && byte != 0x7F;
+    // Writing column 80 of row 25 scrolls a terminal that wraps at once, and
+    // no byte stream can stop it; the door never writes there.
+    if (glyph && wrapsAtOnce_ && expected.Column() == VirtualScreen::kColumns &&
+        expected.Row() == VirtualScreen::kRows && !wrapPending_) {
+      return;
+    }
+    wrapPending_ = glyph && expected.Column() == VirtualScreen::kColumns && !wrapPending_;
     encoder.Put(byte);
     if (byte == '\n') {
       expected.NewLine();
@@ -37,10 +46,12 @@ class EncoderRig {
     expected.SetAttribute(attribute);
   }
   void Move(int column, int row) {
+    wrapPending_ = false;
     encoder.MoveCursor(column, row);
     expected.Move(column, row);
   }
   void ClearToEol() {
+    wrapPending_ = false;
     encoder.ClearToEol();
     expected.ClearToEol();
   }
@@ -56,6 +67,8 @@ class EncoderRig {
     Flush();
     const std::string differences = testing::CompareScreens(expected, terminal);
     ASSERT_EQ(differences, "") << where << "\n" << expected.Dump();
+    // A terminal that wraps at once shows the cursor of column 80 on the next row.
+    if (wrapsAtOnce_ && expected.Column() == VirtualScreen::kColumns) return;
     ASSERT_EQ(terminal.Column(), expected.Column()) << where;
     ASSERT_EQ(terminal.Row(), expected.Row()) << where;
   }
@@ -64,17 +77,27 @@ class EncoderRig {
   VirtualScreen expected;
   AnsiTerminal terminal;
   std::string sent;
+
+ private:
+  bool wrapsAtOnce_;
+  bool wrapPending_ = false;  // the door's cursor waits at column 80 for the next glyph
 };
 
 // Random screens of door-like output: every step the terminal must show what
-// the door meant, whatever shortcuts the encoder took.
+// the door meant, whatever shortcuts the encoder took, on terminals that keep
+// a wrap at column 80 pending and on those that wrap at once.
 TEST(AnsiEncoder, RandomOutputDrawsTheIntendedScreen) {
   const std::uint8_t colours[] = {0x07, 0x0F, 0x0E, 0x1F, 0x4C, 0x79, 0x08, 0x8E, 0x20, 0x2F, 0xF0};
   const std::uint8_t glyphs[] = {' ', ' ', ' ', 'A', 'b', '-', 0xDB, 0xB3, 0xFE, 0xC4};
-  for (const bool utf8 : {false, true}) {
-    std::mt19937 random(utf8 ? 7 : 3);
+  struct Terminal {
+    bool utf8;
+    bool wrapsAtOnce;
+  };
+  for (const Terminal t : {Terminal{false, false}, Terminal{true, false}, Terminal{false, true}}) {
+    const bool utf8 = t.utf8;
+    std::mt19937 random(utf8 ? 7 : t.wrapsAtOnce ? 5 : 3);
     for (int round = 0; round < 150; ++round) {
-      EncoderRig rig(utf8);
+      EncoderRig rig(utf8, t.wrapsAtOnce);
       rig.Colour(0x07);
       rig.Put(0x0C);
       for (int step = 0; step < 300; ++step) {
@@ -123,6 +146,54 @@ TEST(AnsiEncoder, WritesAtTheLastColumnAndScrollsAtTheBottom) {
   rig.Check("wrap at the bottom");
   EXPECT_EQ(rig.terminal.At(80, 1).glyph, 'Y');  // two scrolls later
   EXPECT_EQ(rig.terminal.At(1, 2).glyph, 'Z');
+}
+
+// Column 80 of row 25 followed by the next line: terminals that keep the wrap
+// pending and terminals that wrap at once must end with the same screen.
+TEST(AnsiEncoder, WrapAtTheBottomScrollsOnceOnEveryTerminal) {
+  struct Case {
+    const char* name;
+    std::uint8_t nextColour;
+    const char* next;  // what follows the glyph at (80, 25)
+  };
+  const Case cases[] = {
+      {"glyph", 0x1F, "n"},
+      {"glyph, same colour", 0x4E, "n"},
+      {"blank", 0x07, " "},
+      {"new line", 0x1F, "\n"},
+      {"new line, then text", 0x2F, "\nab"},
+      {"new line, same colour", 0x4E, "\nab"},
+  };
+  for (const Case& c : cases) {
+    for (const bool wrapsAtOnce : {false, true}) {
+      EncoderRig rig(false, wrapsAtOnce);
+      rig.Colour(0x07);
+      rig.Put(0x0C);
+      rig.Move(1, 24);
+      rig.Text("row 24");
+      rig.Move(79, 25);
+      rig.Colour(0x4E);
+      rig.encoder.Put('y');  // (79, 25) and (80, 25): the rig skips a lone write at (80, 25)
+      rig.encoder.Put('z');
+      rig.expected.SetAttribute(0x4E);
+      rig.expected.Put('y');
+      rig.expected.Put('z');
+      rig.Flush();
+      rig.Colour(c.nextColour);
+      for (const unsigned char b : std::string_view(c.next)) {
+        rig.encoder.Put(b);
+        if (b == '\n') {
+          rig.expected.NewLine();
+        } else {
+          rig.expected.Put(b);
+        }
+      }
+      rig.Move(10, 25);
+      rig.Text("x");
+      rig.Check(std::string(c.name) + (wrapsAtOnce ? ", wraps at once" : ", wrap pending"));
+      EXPECT_EQ(rig.terminal.At(1, 23).glyph, 'r') << c.name << " " << wrapsAtOnce;
+    }
+  }
 }
 
 TEST(AnsiEncoder, SendsOnlyTheColourPartsThatChange) {

@@ -109,7 +109,10 @@ void AnsiTerminal::Glyph(std::uint8_t glyph) {
     LineFeed();
   }
   cells_[Index(column_, row_)] = Cell{glyph, attribute_};
-  if (column_ == kColumns) {
+  if (column_ == kColumns && wrapsAtOnce_) {
+    column_ = 1;
+    LineFeed();
+  } else if (column_ == kColumns) {
     wrapPending_ = true;
   } else {
     ++column_;

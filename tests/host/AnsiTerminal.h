@@ -19,7 +19,13 @@ class AnsiTerminal {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  explicit AnsiTerminal(bool utf8) : utf8_(utf8) { cells_.fill(Cell{'?', 0x5A}); }
+  // wrapsAtOnce: a terminal that moves to the next row as soon as column 80
+  // is written (ANSI.SYS and many DOS terminal programs) rather than keeping
+  // the wrap pending until the next glyph, as VT100 and xterm do.
+  explicit AnsiTerminal(bool utf8, bool wrapsAtOnce = false)
+      : utf8_(utf8), wrapsAtOnce_(wrapsAtOnce) {
+    cells_.fill(Cell{'?', 0x5A});
+  }
 
   void Feed(std::string_view bytes);
 
@@ -42,6 +48,7 @@ class AnsiTerminal {
   void Error(std::string what) { errors_.push_back(std::move(what)); }
 
   bool utf8_;
+  bool wrapsAtOnce_;
   std::array<Cell, kColumns * kRows> cells_{};
   int column_ = 1;
   int row_ = 1;
