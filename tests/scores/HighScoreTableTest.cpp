@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,15 @@ HighScoreTable Descending() {
   for (int k = 0; k < HighScorePlaces; ++k) {
     table.slots[static_cast<std::size_t>(k)] =
         Entry(std::string(1, static_cast<char>('A' + k)), static_cast<std::uint32_t>(1000 - 100 * k));
+  }
+  return table;
+}
+
+// Slots 0 to 10 named A to K with the given scores.
+HighScoreTable Lettered(const std::array<std::uint32_t, HighScorePlaces + 1>& scores) {
+  HighScoreTable table;
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    table.slots[k] = Entry(std::string(1, static_cast<char>('A' + k)), scores[k]);
   }
   return table;
 }
@@ -86,6 +96,23 @@ TEST(SubmitScore, AResultOfZeroEntersAsTheDefaultEntryOnly) {
   EXPECT_EQ(Letters(defaults), "...........");
 }
 
+// Equal scores already in the table can change their order with any offer,
+// a result of 0 included, because the sort runs every time.
+TEST(SubmitScore, EqualScoresInTheTableMoveByTheSortsSteps) {
+  struct Case {
+    std::uint32_t score;
+    const char* slots;
+  };
+  for (const Case c : {
+           Case{300, "ACBFNDEHGIJ"},
+           Case{0, "ACBEDFHGJI."},
+       }) {
+    HighScoreTable table = Lettered({500, 400, 400, 300, 300, 300, 200, 200, 100, 100, 0});
+    SubmitScore(table, "N", c.score);
+    EXPECT_EQ(Letters(table), c.slots) << c.score;
+  }
+}
+
 TEST(SubmitScore, OneCallerCanHoldSeveralPlaces) {
   HighScoreTable table = Descending();
   for (std::uint32_t score : {650u, 850u, 750u}) SubmitScore(table, "Me", score);
@@ -103,6 +130,31 @@ TEST(SubmitScore, CutsTheNameTo25CharactersAndRemembersTheResult) {
   EXPECT_EQ(table.submitted[0].score, 700u);
   EXPECT_EQ(table.submitted[1].name, "Nul");
   EXPECT_EQ(table.submitted[1].score, 0u);
+}
+
+// Where equal scores land follows only from the sort's exact steps: the pivot
+// from the middle slot rounded down, exchanges while i <= j. Each order below
+// was worked out by following those steps.
+TEST(SortHighScores, EqualScoresLandWhereTheStepsPutThem) {
+  struct Case {
+    std::array<std::uint32_t, HighScorePlaces + 1> scores;
+    std::int16_t left;
+    std::int16_t right;
+    const char* slots;
+  };
+  for (const Case& c : {
+           Case{{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 0, 10, "GFHJIBACEDK"},
+           Case{{100, 200, 100, 200, 200, 300, 100, 300, 200, 200, 300}, 0, 10, "HKFJBEIDACG"},
+           // Compared unsigned: 0x80000000 and above rank highest.
+           Case{{0xFFFFFFFFu, 1, 0x80000000u, 0x7FFFFFFFu, 1, 0, 0xFFFFFFFFu, 2, 0x80000000u, 3, 0},
+                0, 10, "GAICDJHEBKF"},
+           // Only slots 3 to 8 move; (3 + 8) / 2 is slot 5.
+           Case{{100, 200, 300, 100, 200, 300, 100, 200, 300, 100, 200}, 3, 8, "ABCFIHEGDJK"},
+       }) {
+    HighScoreTable table = Lettered(c.scores);
+    SortHighScores(table, c.left, c.right);
+    EXPECT_EQ(Letters(table), c.slots) << c.slots;
+  }
 }
 
 // Whatever the scores, the sort orders all eleven slots and loses no entry.
