@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +22,45 @@ namespace {
 
 using testing::Entry;
 
-// Records what the host's pause found waiting instead of waiting for Enter.
+// Records what the host's pause found waiting instead of waiting for Enter,
+// and what other nodes could read as this caller's activity: once the screen
+// first changes and during the pause.
 class PauseSpyHost : public testing::TestHost {
  public:
   void RunMenuAction(int action, std::string_view data) override {
     actions.push_back(std::to_string(action) + " " + std::string(data));
     firstKeyInPause = PollKey();
+    activityInPause = Activity();
   }
+  void SetColour(std::uint8_t attribute) override {
+    Watch();
+    TestHost::SetColour(attribute);
+  }
+  void MoveCursor(int column, int row) override {
+    Watch();
+    TestHost::MoveCursor(column, row);
+  }
+  void PutString(std::string_view text) override {
+    Watch();
+    TestHost::PutString(text);
+  }
+
   std::vector<std::string> actions;
   int firstKeyInPause = -1;
+  bool watching = false;
+  std::optional<std::string> activityAtFirstMove;
+  std::string activityInPause;
+
+ private:
+  void Watch() {
+    if (watching && !activityAtFirstMove) activityAtFirstMove = Activity();
+  }
+  // This node's activity text, up to its NUL.
+  std::string Activity() const {
+    std::ifstream in(Variables().SystemPath + kActivityFileName, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+  }
 };
 
 class HighScoreScreenTest : public ::testing::Test {
@@ -40,6 +74,7 @@ class HighScoreScreenTest : public ::testing::Test {
       host.MoveCursor(2, row);
       host.PutString(std::string(58, 'x'));
     }
+    host.watching = true;
   }
 
   testing::TempDir dir;
@@ -57,6 +92,13 @@ TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
   EXPECT_EQ(host.Screen().Row(), 22);
   EXPECT_EQ(host.actions, std::vector<std::string>{"60 Press ENTER"});
   EXPECT_EQ(dir.Read(kActivityFileName).substr(0, 23), std::string("Gyrandor : High scores\0", 23));
+}
+
+TEST_F(HighScoreScreenTest, TellsOtherNodesBeforeTheListAppears) {
+  LoadHighScores(visit);
+  ShowHighScores(visit);
+  EXPECT_EQ(host.activityAtFirstMove, "Gyrandor : High scores");
+  EXPECT_EQ(host.activityInPause, "Gyrandor : High scores");
 }
 
 TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
