@@ -17,13 +17,21 @@
 
 namespace gyr::testing {
 
-// Keeps a copy of the screen at every pause, so that a test can see a
-// message that is blanked again once its pause is over.
+// Keeps a copy of the screen at every pause and at every question, so that a
+// test can see a message or prompt that is blanked again afterwards.
 class PauseWatchingHost : public TestHost {
  public:
   void Pause(std::uint32_t milliseconds) override {
     screensAtPauses_.push_back({milliseconds, Screen()});
     TestHost::Pause(milliseconds);
+  }
+  std::string InputLine(int maxLength, int mode) override {
+    screensAtInputs_.push_back(Screen());
+    return TestHost::InputLine(maxLength, mode);
+  }
+  bool AskYesNo(int defaultAnswer) override {
+    screensAtYesNo_.push_back(Screen());
+    return TestHost::AskYesNo(defaultAnswer);
   }
   struct Shot {
     std::uint32_t milliseconds;
@@ -38,9 +46,15 @@ class PauseWatchingHost : public TestHost {
     ADD_FAILURE() << "no pause of " << milliseconds << " ms";
     return Screen();
   }
+  // The screens, cursor and colour included, as each line input or yes/no
+  // question began.
+  const std::vector<VirtualScreen>& ScreensAtInputs() const { return screensAtInputs_; }
+  const std::vector<VirtualScreen>& ScreensAtYesNo() const { return screensAtYesNo_; }
 
  private:
   std::vector<Shot> screensAtPauses_;
+  std::vector<VirtualScreen> screensAtInputs_;
+  std::vector<VirtualScreen> screensAtYesNo_;
 };
 
 class GameFixture : public ::testing::Test {

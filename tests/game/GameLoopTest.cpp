@@ -90,6 +90,61 @@ TEST_F(GameLoopTest, ScoreCarriesOverSolvedRounds) {
   EXPECT_EQ(Count("Play another game ? "), 2);
 }
 
+// The result is the score as it stands when the round is solved, not a sum
+// of what each round won: a bankrupt before the solve takes the earlier
+// rounds' points with it.
+TEST_F(GameLoopTest, BankruptBeforeASolveLeavesOnlyWhatFollowedIt) {
+  WriteWords("NAME\r\nBOB\r\n");
+  SeedForStops({{2}, {kBankruptSegment, 0}});  // 600; then bankrupt, then 400
+  Spin('B');
+  Solve("BOB");
+  host.QueueKeys("Y");
+  host.QueueKeys("\r");  // bankrupt: no letter asked
+  Spin('B');
+  Solve("BOB");
+  host.QueueKeys("N");
+  PlayGame(visit);
+
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_EQ(visit.game.LastRoundScore, 2u * 400);
+  EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{800});
+}
+
+// The solve prompt and the question after a solved round, as the caller sees
+// them while the host waits for the answer.
+TEST_F(GameLoopTest, SolvePromptAndPlayAgainQuestion) {
+  WriteWords("NAME\r\nBOB\r\n");
+  SeedForStops({{2}});
+  Spin('B');
+  Solve("BOB");
+  host.QueueKeys("N");
+  PlayGame(visit);
+
+  ASSERT_EQ(host.ScreensAtInputs().size(), 1u);
+  const testing::VirtualScreen& asked = host.ScreensAtInputs()[0];
+  EXPECT_EQ(asked.Utf8(22), std::string(29, ' ') + "Enter your solution : " + std::string(29, ' '));
+  EXPECT_EQ(asked.At(30, 22).attribute, 0x0F);
+  EXPECT_EQ(asked.At(31, 22).attribute, 0x07);
+  EXPECT_EQ(asked.At(50, 22).attribute, 0x0F);  // the colon
+  EXPECT_EQ(asked.Utf8(23), std::string(80, ' '));
+  EXPECT_EQ(asked.Column(), 5);
+  EXPECT_EQ(asked.Row(), 23);
+  EXPECT_EQ(asked.Attribute(), 0x0E) << "the answer is typed in yellow";
+
+  ASSERT_EQ(host.ScreensAtYesNo().size(), 1u);
+  const testing::VirtualScreen& question = host.ScreensAtYesNo()[0];
+  EXPECT_EQ(question.Utf8(22, 1, 43), std::string(34, ' ') + "Correct !");
+  EXPECT_EQ(question.At(35, 22).attribute, 0x0E);
+  EXPECT_EQ(question.Utf8(5, 4, 15), "▌B▐ ▌O▐ ▌B▐ ");
+  EXPECT_EQ(question.Utf8(23, 1, 44), std::string(24, ' ') + "Play another game ? ");
+  EXPECT_EQ(question.At(25, 23).attribute, 0x0F) << "left so by the pointer's erase";
+  EXPECT_EQ(question.At(26, 23).attribute, 0x07);
+  for (int row = 5; row <= 15; ++row) {
+    EXPECT_NE(question.At(66, row).glyph, 0xFE) << "pointer left on row " << row;
+  }
+  EXPECT_EQ(host.CountEvents("pause 1500"), 1) << "only the letter's result pauses";
+}
+
 TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   WriteWords("NAME\r\nBOB\r\n");
   SeedForStops({{2}, {kBankruptSegment}});
@@ -244,6 +299,12 @@ TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
   EXPECT_EQ(host.Screen().At(14, 2).attribute, 0x71);
   EXPECT_EQ(Row(2, 60, 76), "Score :      1200");
   EXPECT_EQ(host.Screen().At(76, 2).attribute, 0x79);
+  // The bar the game lays over the title: its two blocks and blanks in 0x79.
+  EXPECT_EQ(Row(2, 1, 2), "█ ");
+  EXPECT_EQ(Row(2, 77, 79), "  █");
+  EXPECT_EQ(host.Screen().At(1, 2).attribute, 0x0F);
+  for (const int column : {2, 77, 78}) EXPECT_EQ(host.Screen().At(column, 2).attribute, 0x79);
+  EXPECT_EQ(host.Screen().At(79, 2).attribute, 0x08);
   EXPECT_EQ(Row(18), "█  Letters played :     B" + std::string(53, ' ') + "█ ");
   EXPECT_EQ(host.Screen().At(2, 18).attribute, 0x70);
   EXPECT_EQ(host.Screen().At(79, 18).attribute, 0x08);
