@@ -46,6 +46,9 @@ bool FullCircle(const Spin& s) { return s.steps == 11 || s.steps == 22; }
 TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   const Spin spin = StartRound("BOB", 9, [](const Spin& s) { return s.stop == 2; });
   ASSERT_GE(spin.steps, 4) << "from 9 to 2 passes the bottom of the wheel";
+  host.MoveCursor(20, 22);
+  host.SetColour(0x1E);
+  host.PutString("the comment line");
   host.QueueEmptyPolls(1);
   host.QueueKeys("B");
   SpinWheel(visit);
@@ -53,6 +56,14 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   EXPECT_EQ(PointerSteps(), spin.steps);
   EXPECT_EQ(visit.game.WheelPos, 2);
   EXPECT_EQ(PointerRows(), std::vector<int>{7});
+  // Each step waits first: at the first pause row 22 is already cleared in
+  // 0x0F and no pointer is drawn yet; at the second it stands one row down.
+  const auto& shots = host.ScreensAtPauses();
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_EQ(shots[0].screen.Utf8(22), std::string(80, ' '));
+  EXPECT_EQ(shots[0].screen.At(1, 22).attribute, 0x0F);
+  for (int row = 5; row <= 15; ++row) EXPECT_NE(shots[0].screen.At(66, row).glyph, kPointerGlyph);
+  EXPECT_EQ(shots[1].screen.At(66, 15).glyph, kPointerGlyph);  // segment 10
   EXPECT_EQ(host.Screen().At(66, 7).attribute, 0x0F);
   EXPECT_EQ(visit.game.Score, 2u * 600);
   EXPECT_EQ(Row(22), std::string(80, ' '));
