@@ -179,10 +179,10 @@ void AnsiEncoder::SaveCursor() {
 
 void AnsiEncoder::RestoreCursor() {
   out_ += "\x1b" "8";
-  // The terminal puts back the colour it saved, which we may not know.
-  termColourKnown_ = false;
-  termCursorKnown_ = cursorKnown_ = false;
-  termWrapPending_ = wrapPending_ = false;
+  // The terminal puts back the colour it saved, which we may not know; and
+  // with the cursor unknown, what comes next may land on or scroll any row,
+  // including those drawn since the save.
+  MarkUnknown();
 }
 
 std::string AnsiEncoder::Take() {

@@ -304,6 +304,33 @@ TEST(AnsiEncoder, TrustsNothingAfterAnArtFile) {
   EXPECT_EQ(rig.Flush(), "\x1b[H\x1b[0mA");
 }
 
+// A notice drawn over an art file, with the cursor put back where the art
+// left it: what the door writes next, blind, may scroll or overwrite the
+// notice's row, so that row is not trusted either.
+TEST(AnsiEncoder, TrustsNoRowAfterWritingBlind) {
+  struct Case {
+    const char* name;
+    std::string_view blind;
+  };
+  const Case cases[] = {{"new line", "\n"}, {"glyphs", "QQ"}};
+  for (const Case& c : cases) {
+    EncoderRig rig;
+    rig.Put(0x0C);
+    rig.encoder.PutRaw(c.blind == "\n" ? "\x1b[25;1HZ" : "\x1b[24;1H");
+    rig.encoder.SaveCursor();
+    rig.encoder.MoveCursor(1, 24);
+    rig.encoder.Put('P');
+    rig.encoder.RestoreCursor();
+    for (const char b : c.blind) rig.encoder.Put(static_cast<std::uint8_t>(b));
+    rig.Flush();
+    rig.encoder.MoveCursor(1, 24);
+    rig.encoder.Put('P');
+    rig.Flush();
+    EXPECT_EQ(rig.terminal.At(1, 24).glyph, 'P') << c.name;
+    EXPECT_EQ(rig.terminal.Errors(), std::vector<std::string>{}) << c.name;
+  }
+}
+
 TEST(AnsiEncoder, DropsControlBytesThatWouldConfuseTheTerminal) {
   EncoderRig rig;
   rig.Put(0x0C);
