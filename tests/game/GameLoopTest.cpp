@@ -162,6 +162,8 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   EXPECT_NE(host.Output().find("\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
             std::string::npos);
   EXPECT_EQ(Count("Play another game ? "), 1) << "no question after the stop item";
+  EXPECT_EQ(host.Screen().At(66, 5 + kBankruptSegment).glyph, ' ') << "pointer erased at the end";
+  EXPECT_EQ(host.Screen().At(66, 5 + kBankruptSegment).attribute, 0x0F);
 }
 
 TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
@@ -177,6 +179,10 @@ TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
   EXPECT_EQ(Row(18), Drawn(HelpBarText()));
   EXPECT_EQ(Row(22), std::string(80, ' '));
   EXPECT_EQ(Row(23), std::string(80, ' '));
+  // A blank in 0x0F after the last bar leaves that colour for what follows.
+  EXPECT_EQ(host.Screen().At(80, 18).attribute, 0x0F);
+  EXPECT_EQ(host.Screen().At(1, 22).attribute, 0x0F);
+  EXPECT_EQ(host.Screen().At(1, 23).attribute, 0x0F);
   EXPECT_EQ(Count("Play another game"), 0);
 }
 
