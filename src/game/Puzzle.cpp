@@ -23,8 +23,9 @@ std::uint16_t CountLines(TextLineReader& reader) {
   return count;
 }
 
-// A line as the puzzle texts keep it: line end removed, and nothing after a
-// NUL byte, which the texts cannot hold.
+// A line as the puzzle texts keep it: line end removed, nothing after a NUL
+// byte, which the texts cannot hold, and cut to the text's room, since a
+// piece of 69 characters is one more than a puzzle text holds.
 std::string ReadPuzzleLine(TextLineReader& reader, std::size_t capacity) {
   std::string line;
   reader.ReadLine(line);
