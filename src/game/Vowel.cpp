@@ -47,7 +47,8 @@ char AskVowel(Visit& visit) {
 void BuyVowel(Visit& visit) {
   Host& host = visit.host;
   GameState& game = visit.game;
-  // The price is an unsigned 16-bit amount, whatever sign the setting holds.
+  // The price is an unsigned 16-bit amount, whatever sign the setting holds;
+  // the refusal shows that amount too, not a negative cost it then refuses.
   const auto price = static_cast<std::uint16_t>(visit.settings.VowelCost);
 
   host.MoveCursor(1, kPromptRow);
