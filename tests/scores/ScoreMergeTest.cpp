@@ -95,6 +95,42 @@ TEST_F(ScoreMergeTest, ResultsEnteredIntoAFullerTableFollowTheSameRules) {
                                                 "Other=300", "Other=200"}));
 }
 
+// Each of this visit's games is offered again to the table another node saved
+// meanwhile, in the order played: a result of 0 and a result that entered
+// nowhere still sort the table once each, and so move its equal scores.
+TEST_F(ScoreMergeTest, ResultsEnterTheFreshTableOneByOneInTheOrderPlayed) {
+  struct Game {
+    const char* name;
+    std::uint32_t score;
+  };
+  struct Case {
+    std::vector<Game> games;
+    std::vector<std::string> places;
+  };
+  for (const Case& c : {
+           Case{{{"N", 300}, {"N", 0}},
+                {"A=500", "C=400", "B=400", "E=300", "D=300", "F=300", "N=300", "O=250", "H=200",
+                 "G=200"}},
+           Case{{{"N", 300}, {"M", 50}, {"N", 0}},  // 50 is below place 10 in both tables
+                {"A=500", "B=400", "C=400", "F=300", "N=300", "E=300", "D=300", "O=250", "G=200",
+                 "H=200"}},
+       }) {
+    dir.Write("GYR.STF", FileOf({Entry("A", 500), Entry("B", 400), Entry("C", 400),
+                                 Entry("D", 300), Entry("E", 300), Entry("F", 300),
+                                 Entry("G", 200), Entry("H", 200), Entry("I", 100),
+                                 Entry("J", 100)}));
+    auto other = NewNode();
+    auto mine = NewNode();
+    LoadHighScores(other->visit);
+    LoadHighScores(mine->visit);
+    SubmitScore(other->visit.highScores, "O", 250);
+    SaveHighScores(other->visit);
+    for (const Game& game : c.games) SubmitScore(mine->visit.highScores, game.name, game.score);
+    SaveHighScores(mine->visit);
+    EXPECT_EQ(OnDisk(), c.places) << c.games.size() << " games";
+  }
+}
+
 TEST_F(ScoreMergeTest, AnUnchangedFileIsWrittenExactlyAsTheVisitsTable) {
   dir.Write("GYR.STF", FileOf({Entry("C", 300), Entry("A", 300), Entry("B", 300)}));
   auto node = NewNode();
