@@ -15,8 +15,9 @@ inline constexpr std::size_t kHighScoreNameSize = 26;  // 25 characters and a NU
 inline constexpr const char* kDefaultHighScoreName = "Gyrandor";
 
 struct HighScoreEntry {
-  // NUL-terminated, at most 25 characters; bytes after the NUL are kept as
-  // read so that a file is written back unchanged.
+  // At most 25 characters, then a NUL. A record read from a file keeps all
+  // 26 bytes as they were, the ones after the NUL and a name without a NUL
+  // too, so that the file is written back unchanged; EntryName reads the name.
   std::array<char, kHighScoreNameSize> name{};
   std::uint32_t score = 0;
 };

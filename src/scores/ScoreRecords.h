@@ -19,14 +19,14 @@ inline constexpr std::size_t kScoreFileSize = kScoreRecordSize * HighScorePlaces
 HighScoreEntry DefaultHighScoreEntry();
 
 // Places 1 to 10 from the bytes of a file, in the order it holds them; a place
-// whose record the bytes do not hold whole gets the default entry. A name with
-// no NUL in its 26 bytes keeps its first 25 characters.
+// whose record the bytes do not hold whole gets the default entry. A name's 26
+// bytes are kept as they are, even with no NUL among them.
 void DecodeScoreRecords(std::string_view bytes, HighScoreTable& table);
 
 // Places 1 to 10 as the 300 bytes of a file; the candidate slot is not written.
 std::string EncodeScoreRecords(const HighScoreTable& table);
 
-// The name of an entry as text, up to its NUL.
+// The name of an entry as text: up to its NUL, at most 25 characters.
 std::string EntryName(const HighScoreEntry& entry);
 
 }  // namespace gyr
