@@ -10,6 +10,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "host/HangUpSignal.h"
+
 namespace gyr {
 namespace {
 
@@ -104,15 +106,19 @@ int FdConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
 bool FdConnection::WriteSome(const std::uint8_t* data, std::size_t size, std::size_t& written) {
   const ssize_t count = socket_ ? ::send(fd_, data, size, MSG_NOSIGNAL)
                                 : WriteWithoutSigpipe(fd_, data, size);
+  // A caller whose link has stalled leaves the write waiting; a hang-up
+  // signal ends that wait, as it ends a wait for keys. A blocking write it
+  // interrupts returns what it had sent so far, or EINTR.
   if (count > 0) {
     written = static_cast<std::size_t>(count);
-    return true;
+    return static_cast<std::size_t>(count) == size || !HangUpSignalled();
   }
   written = 0;
-  if (count < 0 && errno == EINTR) return true;
+  if (count < 0 && errno == EINTR) return !HangUpSignalled();
   if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-    const int events = PollFor(fd_, POLLOUT, -1);
-    return events > 0 && (events & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    pollfd entry{fd_, POLLOUT, 0};
+    if (::poll(&entry, 1, -1) < 0) return errno == EINTR && !HangUpSignalled();
+    return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
   }
   return false;
 }

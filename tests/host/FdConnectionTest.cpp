@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ConnectionPeersTest.h"
 #include "host/FdConnection.h"
+#include "host/HangUpSignal.h"
 
 namespace gyr {
 namespace {
@@ -87,6 +90,33 @@ TEST(FdConnection, AGonePeerGivesFalseAndNoSignal) {
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  }
+}
+
+// A caller whose link has stalled does not read: the door's write waits. A
+// hang-up signal must still end that wait, blocking descriptor or not. Run
+// in a child, since the signal flag stays set for the rest of the process.
+TEST(FdConnectionDeathTest, HangUpSignalEndsAStalledWrite) {
+  for (const bool nonBlocking : {false, true}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
+    EXPECT_EXIT(
+        {
+          alarm(5);  // a write that never ends fails the test instead of hanging it
+          WatchHangUpSignals();
+          auto pair = testing::StreamSocketPair();
+          if (nonBlocking) ::fcntl(pair.door, F_SETFL, O_NONBLOCK);
+          FdConnection connection(pair.door);
+          const pthread_t writer = pthread_self();
+          std::thread([writer] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pthread_kill(writer, SIGTERM);
+          }).detach();
+          const std::string big(16 << 20, 'x');
+          const bool sent =
+              connection.Write(reinterpret_cast<const std::uint8_t*>(big.data()), big.size());
+          std::_Exit(sent ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 
