@@ -103,6 +103,9 @@ void RealHost::ReadInput(int timeoutMs) {
   std::uint8_t buffer[256];
   const int count = connection_->Read(buffer, sizeof buffer, timeoutMs);
   if (count < 0) {
+    // A connection also gives up when a hang-up signal has come: then the
+    // host ended the visit, and the log says so rather than "hung up".
+    CheckSignal();
     inputEnded_ = true;
     if (!decoder_.HasKey()) HangUp("caller hung up");
   }

@@ -1,0 +1,550 @@
+// The built program started as a door, the way BBS hosts start it: the
+// working directory is the system directory, the drop file lies in the
+// node's own folder, and the caller is on standard input and output or on a
+// telnet socket the door inherits.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BinaryRun.h"
+#include "support/TempDir.h"
+
+namespace gyr {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::BinaryRun;
+using testing::BinaryRunOptions;
+using testing::ByteStream;
+using testing::DescribeStatus;
+using testing::ExitedWith;
+using testing::Wire;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A drop file of the given format for a caller with or without ANSI.
+struct DropFile {
+  std::string fileName;
+  std::function<std::string(bool ansi)> text;
+  std::string alias;     // the name the high scores show by default
+  std::string realName;  // ... and with --real-names
+  int node;
+  std::string note = "";  // the host's line about the connection, logged first
+};
+
+std::string Door32(bool ansi, int commType, int handle, const std::string& alias,
+                   const std::string& minutes = "60") {
+  return Lines({std::to_string(commType), std::to_string(handle), "38400", "Mystic 1.12", "7",
+                "Ann Real", alias, "30", minutes, ansi ? "1" : "0", "3"});
+}
+
+std::string DoorSys(bool ansi, const std::string& seconds = "3600") {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM0:";
+  lines[1] = "38400";
+  lines[3] = "2";  // node
+  lines[9] = "Bob Real";
+  lines[10] = "Oslo";
+  lines[14] = "30";
+  lines[17] = seconds;
+  lines[18] = "60";
+  lines[19] = ansi ? "GR" : "NG";
+  lines[20] = "25";
+  lines[35] = "bobby";
+  lines[38] = "N";
+  return Lines(lines);
+}
+
+std::string DorInfo(bool ansi, const std::string& graphics) {
+  return Lines({"Test BBS", "Sys", "Op", "COM0", "38400 BAUD,N,8,1", " 0", "Cid", "Real", "Bergen",
+                ansi ? graphics : "0", "30", "60", "-1"});
+}
+
+std::string ChainTxt(bool ansi) {
+  return Lines({"5", "dee", "Dee Real", "", "30", "F", "0", "01/01/24", "80", "25", "30", "0", "0",
+                ansi ? "1" : "0", "1", "3600.00", "/bbs/gfiles/", "/bbs/data/", "GYR.LOG", "38400",
+                "0", "Test BBS", "", "0", "0", "0", "0", "0", "0", "8N1", "0"});
+}
+
+const std::vector<DropFile>& DropFiles() {
+  static const std::vector<DropFile> files = {
+      {"door32.sys", [](bool ansi) { return Door32(ansi, 0, 0, "annie"); }, "annie", "Ann Real", 3},
+      {"DOOR.SYS", [](bool ansi) { return DoorSys(ansi); }, "bobby", "Bob Real", 2},
+      {"DORINFO1.DEF", [](bool ansi) { return DorInfo(ansi, "2"); }, "Cid Real", "Cid Real", 1},
+      {"DORINFO3.DEF", [](bool ansi) { return DorInfo(ansi, "1"); }, "Cid Real", "Cid Real", 3},
+      {"CHAIN.TXT", [](bool ansi) { return ChainTxt(ansi); }, "dee", "Dee Real", 1},
+      // Comm type 2 with no socket behind the handle, as some hosts write
+      // for doors on standard I/O.
+      {"DOOR32.SYS", [](bool ansi) { return Door32(ansi, 2, -1, "annie"); }, "annie", "Ann Real", 3,
+       "Gyrandor host: handle -1 is not an open socket; using standard input and output"},
+  };
+  return files;
+}
+
+struct LogLine {
+  int node = 0;
+  std::string text;
+};
+
+// "date time node N: text" lines.
+std::vector<LogLine> ReadLog(const std::string& contents) {
+  std::vector<LogLine> lines;
+  std::istringstream in(contents);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto at = line.find(" node ");
+    const auto colon = line.find(": ", at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || colon == std::string::npos) {
+      lines.push_back({-1, line});
+      continue;
+    }
+    lines.push_back({std::atoi(line.c_str() + at + 6), line.substr(colon + 2)});
+  }
+  return lines;
+}
+
+bool AllZero(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
+// The first seed whose round, one spin naming letter, pays without a bankrupt.
+std::uint32_t PayingSeed(std::string_view consonants, std::uint32_t& score) {
+  for (std::uint32_t seed = 1;; ++seed) {
+    const auto plan = testing::PlanGame(seed, testing::kPuzzle, consonants);
+    if (!plan.bankrupt && plan.score > 0) {
+      score = plan.score;
+      return seed;
+    }
+  }
+}
+
+// A socket pair: the test keeps one end as the caller's telnet client, the
+// door gets the other through DOOR32.SYS (comm type 2).
+struct SocketLine {
+  SocketLine() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    peer = ByteStream(ends[0]);
+    doorEnd = ends[1];
+  }
+  ~SocketLine() { HandOver(); }
+  SocketLine(const SocketLine&) = delete;
+  SocketLine& operator=(const SocketLine&) = delete;
+  // The door owns its end once it runs: the test's copy must go, or the
+  // door's end would never see the caller leave.
+  void HandOver() {
+    if (doorEnd >= 0) ::close(doorEnd);
+    doorEnd = -1;
+  }
+  ByteStream peer;
+  int doorEnd = -1;
+};
+
+// The system directory (the door's working directory) and the node folder
+// the host writes the drop file in.
+class DoorBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root_.File("bbs/doors/gyrandor"));
+    std::filesystem::create_directories(root_.File("bbs/node1/temp"));
+    WriteSystemFile("GYR.INI", testing::kSettingsFile);
+    WriteSystemFile("GYR.WRD", testing::PuzzleFile());
+  }
+
+  std::string System() const { return root_.File("bbs/doors/gyrandor/"); }
+  std::string SystemFile(std::string_view name) const { return System() + std::string(name); }
+  bool SystemHas(std::string_view name) const {
+    return std::filesystem::exists(SystemFile(name));
+  }
+  void WriteSystemFile(std::string_view name, std::string_view bytes) const {
+    root_.Write("bbs/doors/gyrandor/" + std::string(name), bytes);
+  }
+  std::string ReadSystemFile(std::string_view name) const {
+    return root_.Read("bbs/doors/gyrandor/" + std::string(name));
+  }
+  std::string WriteDropFile(const std::string& fileName, std::string_view text) const {
+    root_.Write("bbs/node1/temp/" + fileName, text);
+    return root_.File("bbs/node1/temp/" + fileName);
+  }
+
+  BinaryRunOptions Door(const std::string& dropPath, std::vector<std::string> extra = {}) const {
+    BinaryRunOptions options;
+    options.arguments = {"--dropfile", dropPath, "--path", System(), "--fast"};
+    options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
+    options.directory = System();
+    return options;
+  }
+
+  // The door on line, with a DOOR32.SYS naming the socket (comm type 2);
+  // standard input and output are /dev/null.
+  std::unique_ptr<BinaryRun> StartOnSocket(SocketLine& line, const std::string& alias,
+                                           std::vector<std::string> extra = {}) const {
+    const std::string drop = WriteDropFile("DOOR32.SYS", Door32(true, 2, line.doorEnd, alias));
+    BinaryRunOptions options = Door(drop, std::move(extra));
+    options.keysOnPipe = false;
+    options.outputOnPipe = false;
+    options.inheritedFd = line.doorEnd;
+    auto door = std::make_unique<BinaryRun>(options);
+    line.HandOver();
+    return door;
+  }
+
+  // The activity record of node n.
+  std::string ActivityOf(int node) const {
+    const std::string all = ReadSystemFile("TOLVAN.ON");
+    const auto at = static_cast<std::size_t>(node - 1) * 31;
+    return at < all.size() ? all.substr(at, 31) : std::string();
+  }
+
+  testing::TempDir root_;
+};
+
+// ---- Standard input and output -------------------------------------------------
+
+TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  for (const DropFile& drop : DropFiles()) {
+    for (const bool realNames : {false, true}) {
+      SCOPED_TRACE(drop.fileName + (realNames ? " --real-names" : ""));
+      std::filesystem::remove(SystemFile("GYR.STF"));
+      std::filesystem::remove(SystemFile("GYR.LOG"));
+      std::filesystem::remove(SystemFile("TOLVAN.ON"));
+      std::vector<std::string> extra = {"--seed", std::to_string(seed)};
+      if (realNames) extra.push_back("--real-names");
+      BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(true)), extra));
+      ASSERT_TRUE(door.Started());
+      Wire wire{door.Input(), door.Output()};
+
+      ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+      ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+      EXPECT_EQ(ActivityOf(drop.node).substr(0, 15), "Gyrandor : Main");
+      const std::string played = testing::PlayToQuestion(wire, "T");
+      ASSERT_EQ(played, "");
+      ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
+      std::this_thread::sleep_for(100ms);  // a caller thinking: no key, and no hang-up
+      ASSERT_TRUE(wire.Step("\x1b", testing::kAtFarewell));
+
+      const auto status = door.Wait(5s);
+      EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+      EXPECT_EQ(door.Errors().Data(), "");
+
+      auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+      if (!drop.note.empty()) {
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].text, drop.note);
+        log.erase(log.begin());
+      }
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
+      EXPECT_EQ(log[0].node, drop.node);
+
+      const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+      ASSERT_EQ(places.size(), 10u);
+      EXPECT_EQ(places[0].name, realNames ? drop.realName : drop.alias);
+      EXPECT_EQ(places[0].score, expected);
+      EXPECT_EQ(places[1].name, "Gyrandor");
+
+      const std::string activity = ReadSystemFile("TOLVAN.ON");
+      EXPECT_GE(activity.size(), static_cast<std::size_t>(drop.node) * 31);
+      EXPECT_TRUE(AllZero(activity));
+    }
+  }
+}
+
+TEST_F(DoorBinary, CallerWithoutAnsiIsTurnedAwayInEveryFormat) {
+  for (const DropFile& drop : DropFiles()) {
+    SCOPED_TRACE(drop.fileName);
+    std::filesystem::remove(SystemFile("GYR.LOG"));
+    BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(false))));
+    ASSERT_TRUE(door.Started());
+    const auto status = door.Wait(5s);  // no key is read
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    EXPECT_NE(door.Output().Data().find("requires"), std::string::npos) << door.Output().Data();
+
+    auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+    if (!drop.note.empty() && !log.empty() && log[0].text == drop.note) log.erase(log.begin());
+    ASSERT_EQ(log.size(), 2u) << ReadSystemFile("GYR.LOG");
+    EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
+    EXPECT_EQ(log[1].text, "Gyr 1.0 : User has no ANSI");
+    EXPECT_EQ(log[1].node, drop.node);
+    EXPECT_FALSE(SystemHas("GYR.STF"));
+    EXPECT_FALSE(SystemHas("TOLVAN.ON"));
+  }
+}
+
+TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
+  struct Case {
+    std::string fileName;
+    std::string text;
+    bool create = true;
+  };
+  const std::string garbage = [] {
+    std::string bytes;
+    testing::DoorRandom random(7);
+    for (int i = 0; i < 3000; ++i) {
+      char c = static_cast<char>(random.Next() & 0xFF);
+      if (c == '\n' || c == '\x1A') c = '#';  // one long line: no field in its place
+      bytes += c;
+    }
+    return bytes;
+  }();
+  const Case cases[] = {
+      {"DOOR32.SYS", ""},
+      {"DOOR32.SYS", "\r\n\r\n  \r\n"},
+      {"DOOR32.SYS", "2\r\n5\r\n38400\r\n"},  // cut off before the names
+      {"door.sys", "COM0:\r\n38400\r\n8\r\n1\r\n"},
+      {"DORINFO2.DEF", "Test BBS\r\nSys\r\n"},
+      {"CHAIN.TXT", "1\r\n"},
+      {"DOOR.SYS", garbage},
+      {"CHAIN.TXT", std::string("\x1A", 1) + "1\r\nname\r\n"},  // nothing before end of file
+      {"DOOR33.SYS", Door32(true, 0, 0, "annie")},
+      {"DORINFOX.DEF", DorInfo(true, "1")},
+      {"DOOR32.SYS", "", false},  // no such file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName + " holding " + std::to_string(c.text.size()) + " bytes");
+    const std::string path =
+        c.create ? WriteDropFile(c.fileName, c.text) : root_.File("bbs/node1/temp/none/" + c.fileName);
+    BinaryRun door(Door(path));
+    ASSERT_TRUE(door.Started());
+    const auto status = door.Wait(5s);
+    EXPECT_TRUE(ExitedWith(status, 2)) << DescribeStatus(status);
+    const std::string& errors = door.Errors().Data();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.starts_with("gyrandor: ")) << errors;
+    EXPECT_EQ(door.Output().Data(), "");
+    EXPECT_FALSE(SystemHas("GYR.STF"));
+    EXPECT_FALSE(SystemHas("TOLVAN.ON"));
+    EXPECT_FALSE(SystemHas("GYR.LOG"));
+  }
+}
+
+// ---- An inherited telnet socket ------------------------------------------------
+
+// Telnet commands the caller's client may send at any time.
+const std::string kWillTtype = "\xFF\xFB\x18";
+const std::string kDoEcho = "\xFF\xFD\x01";
+const std::string kDontLinemode = "\xFF\xFE\x22";
+const std::string kWontNaws = "\xFF\xFC\x1F";
+const std::string kWindowSize = std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0", 9);
+const std::string kTerminalType = std::string("\xFF\xFA\x18\x00", 4) + "ANSI" + "\xFF\xF0";
+const std::string kNop = "\xFF\xF1";
+const std::string kAreYouThere = "\xFF\xF6";
+const std::string kCrNul = std::string("\r\0", 2);
+
+TEST_F(DoorBinary, OnSocketEnterAtThePauseThenEscSaysFarewell) {
+  for (const std::string& enter : {kCrNul, std::string("\r\n")}) {
+    SCOPED_TRACE(enter == kCrNul ? "CR NUL" : "CR LF");
+    SocketLine line;
+    ASSERT_GE(line.doorEnd, 0);
+    auto door = StartOnSocket(line, "annie");
+    ASSERT_TRUE(door->Started());
+    Wire caller{line.peer, line.peer};
+    ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+    ASSERT_TRUE(caller.Step(enter, testing::kAtMenu));
+    // A second Enter from the line end would have started a game, where Esc
+    // means nothing.
+    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell)) << testing::ScreenRow(line.peer.Data(), 20);
+    const auto status = door->Wait(5s);
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+    EXPECT_TRUE(line.peer.WaitForEnd(2s)) << "the door kept the socket open";
+    EXPECT_EQ(testing::ScreenRow(testing::ParseTelnet(line.peer.Data()).data, 1).substr(0, 4),
+              "\xFA\xFA\xC4\xC4");
+  }
+}
+
+TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  auto door = StartOnSocket(line, "annie", {"--seed", std::to_string(seed)});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+  using testing::kAtGameMenu;
+
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step(kWillTtype + kDoEcho + kNop + "\r\n" + kWindowSize, testing::kAtMenu));
+  ASSERT_TRUE(caller.Step(kAreYouThere + kCrNul + kDontLinemode, kAtGameMenu));
+  ASSERT_TRUE(caller.Step(kTerminalType + "\r" + kNop, testing::kAtConsonant));
+  // A command byte taken as a key would get "That's not a letter !" first.
+  const std::size_t beforeLetter = line.peer.Mark();
+  ASSERT_TRUE(caller.Step(kWontNaws + "T" + kWindowSize, kAtGameMenu));
+  EXPECT_EQ(line.peer.Data().find("letter", beforeLetter), std::string::npos);
+  ASSERT_TRUE(caller.Step("6" + kNop + "6" + kAreYouThere + kCrNul, testing::kAtSolve));
+  // Any byte of a command inside the answer would make it wrong.
+  const std::string solution(testing::kSolution);
+  const std::string typed = solution.substr(0, 10) + kNop + solution.substr(10, 10) + kWindowSize +
+                            solution.substr(20, 10) + kAreYouThere + kDoEcho +
+                            solution.substr(30) + "\r\n";
+  ASSERT_TRUE(caller.Step(typed, testing::kAtQuestion))
+      << testing::ScreenRow(testing::ParseTelnet(line.peer.Data()).data, 22);
+  ASSERT_TRUE(caller.Step(kNop + "N", testing::kAtMenu));
+  ASSERT_TRUE(caller.Step(kWillTtype + "\x1b", testing::kAtFarewell));
+  const auto status = door->Wait(5s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+
+  const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
+  EXPECT_TRUE(testing::ParseTelnet(line.peer.Data()).lone.empty());
+}
+
+TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) {
+  const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  auto door = StartOnSocket(line, name, {"--seed", std::to_string(seed)});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+  ASSERT_TRUE(caller.Step("6", "View"));
+  const std::size_t listStart = line.peer.Mark();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtPause));
+  const std::string listed = line.peer.Data().substr(listStart);
+  ASSERT_TRUE(caller.Step("\r", "View"));
+  ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+  const auto status = door->Wait(5s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  line.peer.WaitForEnd(2s);
+
+  // Nothing was negotiated, so every 0xFF on the wire must be half of a pair.
+  const std::string& wire = line.peer.Data();
+  const testing::TelnetParse parsed = testing::ParseTelnet(wire);
+  EXPECT_TRUE(parsed.lone.empty()) << "a lone 0xFF at offset " << parsed.lone.front();
+  EXPECT_TRUE(parsed.commands.empty()) << parsed.commands.front();
+  EXPECT_NE(listed.find("J\xFF\xFFrgen"), std::string::npos);
+  EXPECT_EQ(listed.find("J\xFFr"), std::string::npos);
+  const std::string screen = testing::ParseTelnet(wire.substr(0, wire.find(listed) + listed.size())).data;
+  EXPECT_NE(testing::ScreenRow(screen, 5).find(name), std::string::npos)
+      << testing::ScreenRow(screen, 5);
+
+  const std::string scores = ReadSystemFile("GYR.STF");
+  const auto places = testing::DecodeScoreFile(scores);
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{name, expected}));
+  EXPECT_EQ(scores.substr(0, name.size() + 1), name + std::string(1, '\0'));
+}
+
+// ---- Ending in time ----------------------------------------------------------
+
+TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
+  enum class Line { Socket, Pipes };
+  enum class End { PeerCloses, Hup, Term, None };
+  struct Case {
+    std::string what;
+    Line line;
+    End end;
+    std::vector<std::string> extra;
+    std::string doorSysSeconds;   // DOOR.SYS instead of DOOR32.SYS when set
+    bool playFirst;
+    std::string logText;          // the host's log line
+    std::string notice;           // what row 24 says at the end, if anything
+    std::string warning;          // a text the door sent before the end
+    std::chrono::milliseconds atLeast;
+  };
+  const Case cases[] = {
+      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
+      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
+      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "", "", 0ms},
+      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "", "", 0ms},
+      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "", "", 0ms},
+      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "", "", 0ms},
+      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long",
+       "No key pressed for too long. Goodbye!", "still there?", 1500ms},
+      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached",
+       "Your time for this call is used up. Goodbye!", "", 1500ms},
+  };
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"GYR.STF", "GYR.LOG", "TOLVAN.ON"}) std::filesystem::remove(SystemFile(file));
+    std::vector<std::string> extra = c.extra;
+    extra.insert(extra.end(), {"--seed", std::to_string(seed)});
+
+    SocketLine socket;
+    std::unique_ptr<BinaryRun> door;
+    const auto started = std::chrono::steady_clock::now();
+    if (c.line == Line::Socket) {
+      ASSERT_GE(socket.doorEnd, 0);
+      door = StartOnSocket(socket, "annie", extra);
+    } else {
+      const std::string drop = c.doorSysSeconds.empty()
+                                   ? WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"))
+                                   : WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds));
+      door = std::make_unique<BinaryRun>(Door(drop, extra));
+    }
+    ASSERT_TRUE(door->Started());
+    ByteStream& screen = c.line == Line::Socket ? socket.peer : door->Output();
+    Wire caller{c.line == Line::Socket ? socket.peer : door->Input(), screen};
+    const int node = c.doorSysSeconds.empty() ? 3 : 2;
+
+    ASSERT_TRUE(screen.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    if (c.playFirst) {
+      ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+      ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+    }
+    ASSERT_EQ(ActivityOf(node).substr(0, 15), "Gyrandor : Main");
+
+    const auto ending = std::chrono::steady_clock::now();
+    switch (c.end) {
+      case End::PeerCloses: caller.keys.Close(); break;
+      case End::Hup: door->Signal(SIGHUP); break;
+      case End::Term: door->Signal(SIGTERM); break;
+      case End::None: break;
+    }
+    const auto status = door->Wait(c.end == End::None ? 10s : 3s);
+    const auto now = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+    EXPECT_GE(now - started, c.atLeast);
+    if (c.end != End::None) {
+      EXPECT_LT(now - ending, 3s);
+    }
+    screen.WaitForEnd(2s);
+
+    EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
+    const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+      return l.text == "Gyrandor host: " + c.logText && l.node == node;
+    })) << ReadSystemFile("GYR.LOG");
+    if (!c.notice.empty()) {
+      const std::string bytes =
+          c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();
+      EXPECT_EQ(testing::ScreenRow(bytes, 24), c.notice);
+      EXPECT_NE(bytes.find(c.warning), std::string::npos);
+    }
+    if (c.playFirst) {
+      // The game finished before the end still counts.
+      const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+      ASSERT_EQ(places.size(), 10u);
+      EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gyr
