@@ -40,9 +40,9 @@ std::int16_t ReadKey(Host& host, PendingKey& pending) {
     while (current == 0) {
       current = Widen(host.PollKey());
       if (current == 0 && pending.flag != 0) {
-        const auto code = static_cast<std::int16_t>(pending.code);
+        // Flag first, then the code: the same order as the hook's writes.
         pending.flag = 0;
-        return code;
+        return static_cast<std::int16_t>(pending.code);
       }
     }
     switch (state) {
@@ -77,8 +77,8 @@ void FlushKeys(Host& host) {
 int LocalKeyHook(void* context, std::uint16_t key) {
   if (!IsLocalArrow(key)) return 0;
   auto& pending = *static_cast<PendingKey*>(context);
-  pending.code = key;  // the code is in place before the flag says so
   pending.flag = 1;
+  pending.code = key;
   return 1;
 }
 
