@@ -136,6 +136,83 @@ TEST_F(DoorMainTest, RunsTheVisitInOrder) {
   EXPECT_EQ(host.Random(), expected.Next());
 }
 
+// Notes, at each handler change and settings lookup, what the files of the
+// system directory hold: GYR.STF's size and node 2's activity text.
+class StepHost : public DoorTestHost {
+ public:
+  explicit StepHost(const testing::TempDir& dir) : dir_(dir) {}
+  std::vector<std::string> steps;
+
+  void InstallHandler(int kind, HandlerFunction handler, void* context) override {
+    steps.push_back("install " + std::to_string(kind) + ": " + Files());
+    DoorTestHost::InstallHandler(kind, handler, context);
+  }
+  void RemoveHandler(int kind, HandlerFunction handler, void* context) override {
+    steps.push_back("remove " + std::to_string(kind) + ": " + Files());
+    DoorTestHost::RemoveHandler(kind, handler, context);
+  }
+  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
+                 std::size_t size) override {
+    steps.push_back("ini " + std::string(key));
+    return DoorTestHost::ReadIniKey(path, key, destination, size);
+  }
+
+ private:
+  std::string Files() const {
+    const std::string stf =
+        dir_.Exists("GYR.STF") ? std::to_string(dir_.Read("GYR.STF").size()) : "none";
+    std::string activity = "none";
+    if (dir_.Exists(kActivityFileName)) {
+      const std::string record =
+          dir_.Read(kActivityFileName).substr(kActivityRecordSize, kActivityRecordSize);
+      activity = "\"" + record.substr(0, record.find('\0')) + "\"";
+    }
+    return "STF " + stf + ", node 2 " + activity;
+  }
+  const testing::TempDir& dir_;
+};
+
+// Settings are read between the two installs, the first activity text comes
+// after kind 7 is in place, and on leaving the table is saved before kind 6
+// goes and the record is blanked only once kind 7 is gone.
+TEST(DoorLifecycle, InstallsReadsSavesAndClearsInOrder) {
+  testing::TempDir dir;
+  StepHost host(dir);
+  host.SetSystemPath(dir.Path());
+  host.Variables().NodeNumber = 2;
+  host.Variables().NodeCount = 3;
+  host.QueueEmptyPolls(1);
+  host.QueueKey('\r');
+  host.QueueEmptyPolls(1);
+  host.QueueKey(0x1B);
+  EXPECT_EQ(DoorMain(host), 0);
+
+  const std::vector<std::string> steps = {
+      "install 7: STF none, node 2 none",
+      "ini CostVowel",
+      "ini EnterPEX",
+      "ini BeepFound",
+      "ini ShowLetterList",
+      "ini CommentSpin",
+      "ini CommentVowel",
+      "ini CommentSolve",
+      "install 6: STF none, node 2 none",
+      "remove 6: STF 300, node 2 \"Gyrandor : Main\"",
+      "remove 7: STF 300, node 2 \"Gyrandor : Main\"",
+  };
+  EXPECT_EQ(host.steps, steps);
+  EXPECT_EQ(dir.Read(kActivityFileName), std::string(3 * kActivityRecordSize, '\0'));
+
+  // No file at the start: the save writes the default table, ten "Gyrandor" with 0.
+  const std::string file = dir.Read("GYR.STF");
+  ASSERT_EQ(file.size(), 300u);
+  for (std::size_t place = 0; place < 10; ++place) {
+    const std::string record = file.substr(place * 30, 30);
+    EXPECT_EQ(record.substr(0, 9), std::string("Gyrandor") + '\0') << place;
+    EXPECT_EQ(record.substr(26), std::string(4, '\0')) << place;
+  }
+}
+
 TEST_F(DoorMainTest, KeysTypedAheadDoNotReachThePauseOrTheMenu) {
   // Enter and "6" typed during the title, "6" typed after the pause's Enter.
   host.QueueKeys("\r6");
