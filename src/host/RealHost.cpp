@@ -259,22 +259,28 @@ void RealHost::CheckLimits() {
   }
 }
 
-void RealHost::ShowOnRow24(std::string_view text, std::uint8_t colour) {
-  const bool known = encoder_.CursorKnown();
-  const int column = encoder_.Column();
-  const int row = encoder_.Row();
-  const std::uint8_t previous = encoder_.Colour();
-  if (!known) encoder_.SaveCursor();
+RealHost::DoorPlace RealHost::WriteRow24(std::string_view text, std::uint8_t colour) {
+  const DoorPlace place{encoder_.CursorKnown(), encoder_.Column(), encoder_.Row(),
+                        encoder_.Colour()};
+  if (!place.known) encoder_.SaveCursor();
   encoder_.MoveCursor(1, kNoticeRow);
   encoder_.SetColour(colour);
-  for (const char c : RowText(text)) encoder_.Put(static_cast<std::uint8_t>(c));
+  for (const char c : text) encoder_.Put(static_cast<std::uint8_t>(c));
   encoder_.ClearToEol();
-  if (known) {
-    encoder_.MoveCursor(column, row);
+  return place;
+}
+
+void RealHost::ReturnTo(const DoorPlace& place) {
+  if (place.known) {
+    encoder_.MoveCursor(place.column, place.row);
   } else {
     encoder_.RestoreCursor();
   }
-  encoder_.SetColour(previous);
+  encoder_.SetColour(place.colour);
+}
+
+void RealHost::ShowOnRow24(std::string_view text, std::uint8_t colour) {
+  ReturnTo(WriteRow24(RowText(text), colour));
 }
 
 void RealHost::EndVisit(std::string_view message, std::string_view logText) {
@@ -315,28 +321,16 @@ void RealHost::RunMenuAction(int action, std::string_view data) {
     WriteLog(0, "Gyrandor host: menu action " + std::to_string(action) + " is not supported");
     return;
   }
-  const bool known = encoder_.CursorKnown();
-  const int column = encoder_.Column();
-  const int row = encoder_.Row();
-  const std::uint8_t previous = encoder_.Colour();
-  if (!known) encoder_.SaveCursor();
+  // The prompt stays on row 24, the cursor after it, until Enter comes.
   row24Text_ = RowText(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
-  encoder_.MoveCursor(1, kNoticeRow);
-  encoder_.SetColour(kPromptColour);
-  for (const char c : row24Text_) encoder_.Put(static_cast<std::uint8_t>(c));
-  encoder_.ClearToEol();
+  const DoorPlace place = WriteRow24(row24Text_, kPromptColour);
   while (WaitKey() != '\r') {
   }
   row24Text_.clear();
   encoder_.MoveCursor(1, kNoticeRow);
   encoder_.SetColour(kPromptColour);
   encoder_.ClearToEol();
-  if (known) {
-    encoder_.MoveCursor(column, row);
-  } else {
-    encoder_.RestoreCursor();
-  }
-  encoder_.SetColour(previous);
+  ReturnTo(place);
 }
 
 void RealHost::InstallHandler(int kind, HandlerFunction handler, void* context) {

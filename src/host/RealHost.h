@@ -86,6 +86,17 @@ class RealHost final : public Host {
   void CheckLimits();
   // Swallows the rest of a cursor-key sequence inside the line editor.
   void SkipEscapeSequence();
+  // Where the door's cursor and colour were before the host wrote on row 24.
+  struct DoorPlace {
+    bool known;
+    int column;
+    int row;
+    std::uint8_t colour;
+  };
+  // Notes the door's place and writes a row text (see RowText) on row 24,
+  // cleared to its end.
+  DoorPlace WriteRow24(std::string_view text, std::uint8_t colour);
+  void ReturnTo(const DoorPlace& place);
   // Shows text on row 24 and puts cursor and colour back.
   void ShowOnRow24(std::string_view text, std::uint8_t colour);
   [[noreturn]] void EndVisit(std::string_view message, std::string_view logText);
