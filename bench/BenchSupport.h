@@ -13,15 +13,10 @@
 
 namespace gyr::bench {
 
-// A host that drops everything: what is left to measure is the door's own
-// work (colour codes, formatting), not a terminal's.
-class NullHost final : public Host {
+// The services a benchmark never needs: no caller types, nothing waits,
+// nothing is logged or read.
+class BenchHost : public Host {
  public:
-  void PutChar(std::uint8_t) override { ++bytes_; }
-  void PutString(std::string_view text) override { bytes_ += text.size(); }
-  void SetColour(std::uint8_t) override { ++colours_; }
-  void MoveCursor(int, int) override {}
-  void ClearToEol() override {}
   int PollKey() override { return 0; }
   int WaitKey() override { return '\r'; }
   std::string InputLine(int, int) override { return {}; }
@@ -37,6 +32,17 @@ class NullHost final : public Host {
     return 0;
   }
   std::uint32_t Time() override { return 0; }
+};
+
+// A host that drops everything: what is left to measure is the door's own
+// work (colour codes, formatting), not a terminal's.
+class NullHost final : public BenchHost {
+ public:
+  void PutChar(std::uint8_t) override { ++bytes_; }
+  void PutString(std::string_view text) override { bytes_ += text.size(); }
+  void SetColour(std::uint8_t) override { ++colours_; }
+  void MoveCursor(int, int) override {}
+  void ClearToEol() override {}
   int Random() override { return random_; }
   void SeedRandom(std::uint32_t seed) override { random_ = static_cast<int>(seed & 0x7FFFu); }
 
@@ -64,28 +70,13 @@ struct ScreenOp {
 
 // A host that writes down the screen operations, so that they can be played
 // into the encoder again and again without the door's own work in between.
-class RecordingHost final : public Host {
+class RecordingHost final : public BenchHost {
  public:
   void PutChar(std::uint8_t character) override { Add(ScreenOp::Kind::Put, character); }
   void PutString(std::string_view text) override;
   void SetColour(std::uint8_t attribute) override { Add(ScreenOp::Kind::Colour, attribute); }
   void MoveCursor(int column, int row) override;
   void ClearToEol() override { Add(ScreenOp::Kind::ClearToEol, 0); }
-  int PollKey() override { return 0; }
-  int WaitKey() override { return '\r'; }
-  std::string InputLine(int, int) override { return {}; }
-  bool AskYesNo(int) override { return true; }
-  void Pause(std::uint32_t) override {}
-  void WriteLog(int, std::string_view) override {}
-  bool ShowDisplayFile(std::string_view, std::string_view) override { return false; }
-  void RunMenuAction(int, std::string_view) override {}
-  void AfterTitle() override {}
-  void InstallHandler(int, HandlerFunction, void*) override {}
-  void RemoveHandler(int, HandlerFunction, void*) override {}
-  int ReadIniKey(const std::string&, std::string_view, std::string&, std::size_t) override {
-    return 0;
-  }
-  std::uint32_t Time() override { return 0; }
   int Random() override { return 0; }
   void SeedRandom(std::uint32_t) override {}
 
