@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AnsiTerminal.h"
 #include "FakeLine.h"
@@ -38,6 +40,19 @@ class RealHostTest : public ::testing::Test {
     line_->arrivals.push_back({atMs, std::move(bytes)});
   }
   void HangUpAt(std::int64_t atMs) { line_->arrivals.push_back({atMs, ""}); }
+  // The keys the door gets from pieces that arrive 10 ms apart, until the
+  // line drops after the last one.
+  std::string KeysOf(const std::vector<std::string>& pieces) {
+    std::int64_t at = 0;
+    for (const std::string& piece : pieces) Arrive(at += 10, piece);
+    HangUpAt(at + 10);
+    std::string keys;
+    try {
+      for (;;) keys += static_cast<char>(host_->WaitKey());
+    } catch (const DoorExit&) {
+    }
+    return keys;
+  }
   std::int64_t NowMs() const { return clock_->MonotonicMs(); }
   // The screen the bytes sent so far draw.
   testing::AnsiTerminal Screen() const {
@@ -73,15 +88,7 @@ TEST_F(RealHostTest, EnterArrivesOnceHoweverTheCallerSendsIt) {
   };
   for (const Case& c : cases) {
     Start();
-    std::int64_t at = 0;
-    for (const std::string& piece : c.pieces) Arrive(at += 10, piece);
-    HangUpAt(at + 10);
-    std::string keys;
-    try {
-      for (;;) keys += static_cast<char>(host_->WaitKey());
-    } catch (const DoorExit&) {
-    }
-    EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(c.pieces);
+    EXPECT_EQ(KeysOf(c.pieces), c.keys) << ::testing::PrintToString(c.pieces);
   }
 }
 
@@ -104,15 +111,7 @@ TEST_F(RealHostTest, Utf8KeysBecomeCp437AndSequencesPassThrough) {
     RealHostOptions options;
     options.utf8 = c.utf8;
     Start(options);
-    std::int64_t at = 0;
-    for (const std::string& piece : c.pieces) Arrive(at += 10, piece);
-    HangUpAt(at + 10);
-    std::string keys;
-    try {
-      for (;;) keys += static_cast<char>(host_->WaitKey());
-    } catch (const DoorExit&) {
-    }
-    EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(c.pieces);
+    EXPECT_EQ(KeysOf(c.pieces), c.keys) << ::testing::PrintToString(c.pieces);
   }
 }
 
