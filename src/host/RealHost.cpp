@@ -120,7 +120,8 @@ int RealHost::TakeKey() {
   lastKeyMs_ = clock_->MonotonicMs();
   if (idleWarned_) {
     idleWarned_ = false;
-    ShowOnRow24(row24Text_, kPromptColour);
+    // The idle warning gives way to what row 24 held before it (already clean).
+    ReturnTo(WriteRow24(row24Text_, kPromptColour));
   }
   return decoder_.Next();
 }
