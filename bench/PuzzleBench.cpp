@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/Puzzle.h"
 #include "support/TempDir.h"
 
