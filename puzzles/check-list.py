@@ -65,6 +65,14 @@ aeroplanes airplanes yoghurt yogurt chilli chili omelette omelet artefact
 artifact pedlar peddler furore furor mollusc mollusk vise cosy cozy
 whisky whiskey maths math arse ass pram stroller nappy diaper
 analyse analyze paralyse paralyze cheerio spilt spilled learnt dreamt
+practicing practising shoveling shovelling totaled totalled dialing dialling
+worshiped worshipped checkered chequered checkers chequers kilometre
+kilometer kilometres kilometers centimetre centimeter millimetre millimeter
+enquiry inquiry archaeology archeology aesthetic esthetic encyclopedia
+leukaemia leukemia anaesthetic anesthetic paediatrician pediatrician
+orthopaedic orthopedic diarrhoea diarrhea haemoglobin hemoglobin
+enrollment enrolment installment instalment fulfillment fulfilment distil
+distill appal appall skillfully skilfully program programs ageing
 """.split()
 
 # Endings that usually mark one side's spelling; the words listed after them
@@ -79,7 +87,52 @@ SUFFIX_RULES = [
       "TROUBADOUR", "PARAMOUR", "GOURD"}),
 ]
 
+# Stems that one side spells with -OUR, -RE or -YSE; a word holding one is
+# flagged, bar the words listed, which both sides spell alike.
+DIFFERING_STEMS = [
+    "COLOR", "COLOUR", "FAVOR", "FAVOUR", "HONOR", "HONOUR", "HUMOR", "HUMOUR",
+    "NEIGHBOR", "NEIGHBOUR", "LABOR", "LABOUR", "FLAVOR", "FLAVOUR", "HARBOR",
+    "HARBOUR", "BEHAVIOR", "BEHAVIOUR", "RUMOR", "RUMOUR", "ARMOR", "ARMOUR",
+    "SAVOR", "SAVOUR", "VALOR", "VALOUR", "VAPOR", "VAPOUR", "ENDEAVOR",
+    "ENDEAVOUR", "PARLOR", "PARLOUR", "GLAMOR", "GLAMOUR", "SPLENDOR",
+    "SPLENDOUR", "TUMOR", "TUMOUR", "RIGOR", "RIGOUR", "SAVIOR", "SAVIOUR",
+    "CLAMOR", "CLAMOUR", "ARDOR", "ARDOUR", "CANDOR", "CANDOUR", "FERVOR",
+    "FERVOUR", "VIGOR", "VIGOUR", "DEMEANOR", "DEMEANOUR", "ARBOR", "ARBOUR",
+    "CENTRE", "CENTER", "THEATRE", "THEATER", "FIBRE", "FIBER", "SABRE",
+    "SABER", "SOMBRE", "SOMBER", "MEAGRE", "MEAGER", "LUSTRE", "LUSTER",
+    "SPECTRE", "SPECTER", "CALIBRE", "CALIBER", "SCEPTRE", "SCEPTER",
+    "MANOEUV", "MANEUV", "LITRE", "LITER", "ALYSE", "ALYZE",
+]
+SAME_BOTH_SIDES = {
+    "LABORATORY", "LABORATORIES", "ELABORATE", "COLLABORATE", "EVAPORATE",
+    "HONORARY", "HUMOROUS", "GLAMOROUS", "VIGOROUS", "RIGOROUS", "LITERARY",
+    "LITERATURE", "LITERALLY", "LITERAL", "LITERACY", "ILLITERATE",
+    "OBLITERATE", "ALLITERATION",
+}
+# -EL- verbs: one side doubles the L before -ING, -ED, -ER (travelling,
+# traveling). Words ending so whose L is always double, or always single, are
+# spelled alike.
+SINGLE_L = re.compile(r"(?<!E)EL(ING|ED|ER|ERS)$")
+DOUBLE_L = re.compile(r"ELL(ING|ED|ER|ERS)$")
+DOUBLE_L_ALIKE = re.compile(
+    r"(TELL|SELL|SPELL|YELL|SMELL|SWELL|DWELL|FELL|SHELL|QUELL|PELL|REBELL|"
+    r"EXCELL|KNELL|BELL|JELL)(ING|ED|ER|ERS)$")
+
 ARTICLES = ("A", "AN", "THE")
+
+
+def differs(word):
+    """Why the word may be spelled otherwise on the other side, or None."""
+    if word in SAME_BOTH_SIDES:
+        return None
+    for stem in DIFFERING_STEMS:
+        if stem in word:
+            return f"holds {stem}"
+    if SINGLE_L.search(word):
+        return "a single L before the ending"
+    if DOUBLE_L.search(word) and not DOUBLE_L_ALIKE.search(word):
+        return "a double L before the ending"
+    return None
 
 
 def board_lines(words):
@@ -150,9 +203,13 @@ def check(path):
                 problem(number, f"{solution!r}: {word!r} is {len(word)} cells; at most {MAX_CELLS} fit a board line")
             bare = word.strip(",.'-")
             parts = re.split(r"[-']", bare)
-            for candidate in {bare} | set(parts):
+            for candidate in (set(parts) if len(parts) > 1 else {bare}):
                 if candidate in british_american:
                     problem(number, f"{solution!r}: {candidate!r} is spelled differently in British and American English")
+                    continue
+                why = differs(candidate)
+                if why:
+                    problem(number, f"{solution!r}: {candidate!r} may be spelled differently in British and American English ({why})")
                     continue
                 for pattern, allowed in SUFFIX_RULES:
                     if pattern.search(candidate) and candidate not in allowed:
