@@ -108,6 +108,8 @@ SAME_BOTH_SIDES = {
     "HONORARY", "HUMOROUS", "GLAMOROUS", "VIGOROUS", "RIGOROUS", "LITERARY",
     "LITERATURE", "LITERALLY", "LITERAL", "LITERACY", "ILLITERATE",
     "OBLITERATE", "ALLITERATION",
+    # names
+    "BUELLER",
 }
 # -EL- verbs: one side doubles the L before -ING, -ED, -ER (travelling,
 # traveling). Words ending so whose L is always double, or always single, are
