@@ -196,10 +196,10 @@ def check(path):
             problem(number, f"{solution!r}: blanks at an end or two blanks together")
         words = solution.split()
         for word in words:
-            if not WORD_RE.match(word):
-                odd = sorted(set(c for c in word if not (c.isalpha() and c.isupper()) and c not in SHOWN_SIGNS))
+            if not WORD_RE.match(word.upper()):
+                odd = sorted(set(c for c in word.upper() if not "A" <= c <= "Z" and c not in SHOWN_SIGNS))
                 problem(number, f"{solution!r}: {word!r} holds {''.join(odd)!r}; only A to Z and , . ' - are allowed")
-            elif not any("A" <= c <= "Z" for c in word):
+            elif not any("A" <= c <= "Z" for c in word.upper()):
                 problem(number, f"{solution!r}: {word!r} has no letter")
             if len(word) > MAX_CELLS:
                 problem(number, f"{solution!r}: {word!r} is {len(word)} cells; at most {MAX_CELLS} fit a board line")
