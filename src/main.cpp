@@ -8,6 +8,7 @@
 
 #include "door/DoorMain.h"
 #include "game/PuzzleCheck.h"
+#include "game/PuzzleFormat.h"
 #include "host/CommandLine.h"
 #include "host/DataFolder.h"
 #include "host/HangUpSignal.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         return 0;
       case gyr::RunMode::CheckPuzzles:
         return gyr::CheckPuzzleFile(options.puzzleFile, std::cout);
+      case gyr::RunMode::FormatPuzzles:
+        return gyr::FormatPuzzleFile(options.puzzleFile, std::cout, std::cerr);
       case gyr::RunMode::Scores:
         return RunScores(options);
       case gyr::RunMode::Serve:

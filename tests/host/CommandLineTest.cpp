@@ -86,6 +86,11 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.mode, RunMode::CheckPuzzles);
          EXPECT_EQ(o.puzzleFile, "GYR.WRD");
        }},
+      {"--format-puzzles puzzles/GYR.txt",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.mode, RunMode::FormatPuzzles);
+         EXPECT_EQ(o.puzzleFile, "puzzles/GYR.txt");
+       }},
       {"--scores --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
@@ -119,6 +124,8 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--local --charset latin1", "--charset must be cp437 or utf8"},
       {"--local --dropfile x", "cannot be combined"},
       {"--dropfile", "--dropfile needs a value"},
+      {"--format-puzzles", "--format-puzzles needs a value"},
+      {"--check-puzzles a.wrd --format-puzzles b.txt", "cannot be combined with --check-puzzles"},
       {"--serve", "--serve needs a value"},
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
