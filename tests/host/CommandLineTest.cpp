@@ -311,5 +311,18 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
   }
 }
 
+// The puzzle file goes to standard output, ready to redirect into GYR.WRD;
+// the problems go to standard error.
+TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {
+  testing::TempDir dir;
+  dir.Write("list.txt", "Phrase\thold your horses\nThing\tA KEY?\n");
+  const ProgramRun run = RunGyrandor(dir, "--format-puzzles list.txt", "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Phrase\r\nHOLD YOUR +HORSES\r\n");
+  EXPECT_EQ(run.err, "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
+
+  EXPECT_EQ(RunGyrandor(dir, "--format-puzzles missing.txt", "").status, 2);
+}
+
 }  // namespace
 }  // namespace gyr
