@@ -24,6 +24,7 @@ constexpr std::uint64_t kMaxPuzzles = 65535 / 2;
 // Characters of a list line kept; a longer line cannot be a puzzle anyway.
 constexpr std::size_t kKeptPerLine = 1024;
 constexpr std::size_t kMaxListed = 8;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsShownSign(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -186,7 +187,7 @@ std::string Render(const std::vector<std::string>& words, const Layout& layout) 
 }
 
 struct ListLine {
-  std::string text;         // the first kKeptPerLine characters, line end removed
+  std::string text;          // the first kKeptPerLine characters, line end removed
   std::uint64_t length = 0;  // all characters
 };
 
@@ -310,6 +311,12 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
 
   std::size_t letters = words.size() - 1;
   for (const std::string& word : words) letters += word.size();
+  if (letters > kPuzzleCapacity) {
+    problem = "\"" + Joined(words) + "\" is " + std::to_string(letters) +
+              " characters long; at most " + std::to_string(kPuzzleCapacity) +
+              " fit on a line of GYR.WRD";
+    return {};
+  }
   LayoutSearch search(words);
   for (std::size_t lines = 1; lines <= std::min(kMaxBoardLines, words.size()); ++lines) {
     Layout best;
@@ -350,6 +357,11 @@ int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& p
   std::uint64_t written = 0;
   while (reader.Next(line)) {
     ++number;
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (number == 1 && line.text.rfind(kByteOrderMark, 0) == 0) {
+      line.text.erase(0, kByteOrderMark.size());
+      line.length -= kByteOrderMark.size();
+    }
     const std::string_view text = line.text;
     if (IsBlankLine(text) && line.length == text.size()) continue;
     if (text.front() == '#') continue;

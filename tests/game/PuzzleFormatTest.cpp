@@ -57,9 +57,12 @@ TEST(PuzzleFormat, RefusesSolutionsTheBoardCannotShow) {
       {"UNCOPYRIGHTABLE", "the word \"UNCOPYRIGHTABLE\" is 15 characters long; at most 14"},
       {"HOSPITAL KITCHENS BATHROOM MOUNTAIN CHAMPION ELEPHANT DINOSAUR",
        "needs more than 6 board lines"},
-      // Six lines of 14 cells fit, but not the 68 characters of a GYR.WRD line.
+      // Five lines of 14 cells fit, but not the 68 characters of a GYR.WRD
+      // line once the four '+' breaks are added.
+      {"UNDERSTANDING INTERNATIONAL ENVIRONMENTAL COMMUNICATION BASKETBALL",
+       "would take 70 characters with its '+' breaks; at most 68"},
       {"UNDERSTANDING INTERNATIONAL ENVIRONMENTAL COMMUNICATION ENTERTAINMENT UNDERSTANDING",
-       "would take 88 characters with its '+' breaks; at most 68"},
+       "is 83 characters long; at most 68"},
       {"WHAT?! R2-D2", "cannot show '!', '2', '?'"},
       {"CAF\xC3\x89", "cannot show 0x89, 0xC3"},
       {"ROCK + ROLL", "cannot show '+'"},
@@ -114,9 +117,9 @@ TEST(PuzzleFormat, FormatsAListAndReportsItsBadLines) {
   EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.str();
 }
 
-TEST(PuzzleFormat, CleanListGivesStatusZeroAndTrimsTheCategory) {
+TEST(PuzzleFormat, CleanListGivesStatusZeroAndTrimsTheCategoryAndMark) {
   const testing::TempDir dir;
-  dir.Write("list.txt", "  Food and Drink \tfish and chips\n");
+  dir.Write("list.txt", "\xEF\xBB\xBF  Food and Drink \tfish and chips\n");  // a UTF-8 byte-order mark
   std::ostringstream out;
   std::ostringstream problems;
   EXPECT_EQ(FormatPuzzleFile(dir.File("list.txt"), out, problems), kCheckClean);
@@ -208,7 +211,7 @@ TEST(PuzzleFormat, EverythingWrittenPassesTheChecker) {
     const std::string text = LayOutSolution(solutions[i], problem);
     if (text.empty()) {
       const bool reasonable = problem.find("needs more than 6 board lines") != std::string::npos ||
-                              problem.find("at most 68 fit") != std::string::npos;
+                              problem.find("; at most 68") != std::string::npos;
       EXPECT_TRUE(reasonable) << solutions[i] << ": " << problem;
       continue;
     }
