@@ -63,6 +63,18 @@ struct Rules {
   static constexpr std::size_t kConsonants = 4;  // different consonants in each puzzle
 };
 
+// Words spelled one way in Britain and another in America: a caller who
+// spells the other way cannot solve the puzzle, so neither form is used.
+const std::set<std::string> kSpellingsThatDiffer = {
+    "ALUMINIUM", "ALUMINUM", "BEHAVIOUR", "BEHAVIOR", "CANCELLED", "CANCELED", "CATALOGUE",
+    "CATALOG", "CENTRE", "CENTER", "COLOUR", "COLOR", "COLOURS", "COLORS", "DEFENCE", "DEFENSE",
+    "FAVOURITE", "FAVORITE", "FIBRE", "FIBER", "FLAVOUR", "FLAVOR", "GREY", "GRAY", "HARBOUR",
+    "HARBOR", "HONOUR", "HONOR", "HUMOUR", "HUMOR", "JEWELLERY", "JEWELRY", "LABOUR", "LABOR",
+    "LITRE", "LITER", "MOUSTACHE", "MUSTACHE", "NEIGHBOUR", "NEIGHBOR", "NEIGHBOUR'S", "NEIGHBOR'S",
+    "OFFENCE", "OFFENSE", "ORGANISE", "ORGANIZE", "PLOUGH", "PLOW", "PYJAMAS", "PAJAMAS", "REALISE",
+    "REALIZE", "RUMOUR", "RUMOR", "THEATRE", "THEATER", "TRAVELLER", "TRAVELER", "TRAVELLING",
+    "TRAVELING", "TYRE", "WOOLLEN", "WOOLEN"};
+
 // Switched on once the thousand puzzles are in puzzles/GYR.txt: until then
 // the rules are far from met. Run it with --gtest_also_run_disabled_tests to
 // see where the file stands.
@@ -75,6 +87,7 @@ TEST(ShippedPuzzles, DISABLED_MeetTheRulesForRegularCallers) {
   std::map<std::string, std::size_t> answers;
   std::vector<std::string> repeated;
   std::vector<std::string> fewConsonants;
+  std::vector<std::string> differentSpellings;
   std::size_t withArticle = 0;
   std::size_t onThreeLines = 0;
   for (const Pair& pair : pairs) {
@@ -92,6 +105,11 @@ TEST(ShippedPuzzles, DISABLED_MeetTheRulesForRegularCallers) {
     }
     if (++answers[answer] == 2) repeated.push_back(answer);
     if (consonants.size() < Rules::kConsonants) fewConsonants.push_back(answer);
+    std::istringstream words(answer);
+    for (std::string word; words >> word;) {
+      while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+      if (kSpellingsThatDiffer.count(word) != 0) differentSpellings.push_back(answer);
+    }
     const std::string first = answer.substr(0, answer.find(' '));
     if (first == "A" || first == "AN" || first == "THE") ++withArticle;
     if (breaks >= 2) ++onThreeLines;
@@ -117,6 +135,9 @@ TEST(ShippedPuzzles, DISABLED_MeetTheRulesForRegularCallers) {
   for (const std::string& answer : repeated) ADD_FAILURE() << "repeated: " << answer;
   for (const std::string& answer : fewConsonants) {
     ADD_FAILURE() << "fewer than " << Rules::kConsonants << " different consonants: " << answer;
+  }
+  for (const std::string& answer : differentSpellings) {
+    ADD_FAILURE() << "spelled differently in Britain and America: " << answer;
   }
 }
 
