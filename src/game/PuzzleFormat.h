@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/PuzzleCheck.h"  // the statuses FormatPuzzleFile returns
+
 namespace gyr {
 
 // The GYR.WRD puzzle line for one solution: upper-cased, blanks trimmed and
