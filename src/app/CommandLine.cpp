@@ -53,6 +53,8 @@ class Parser {
         if (Value(option, options.dropFile)) setMode(RunMode::Door, option);
       } else if (option == "--check-puzzles") {
         if (Value(option, options.puzzleFile)) setMode(RunMode::CheckPuzzles, option);
+      } else if (option == "--format-puzzles") {
+        if (Value(option, options.puzzleFile)) setMode(RunMode::FormatPuzzles, option);
       } else if (option == "--scores") {
         setMode(RunMode::Scores, option);
       } else if (option == "--serve") {
@@ -169,6 +171,7 @@ std::string UsageText() {
          "  gyrandor --dropfile FILE [--path DIR] [--real-names] [--node N] [--nodes N]\n"
          "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --check-puzzles FILE\n"
+         "  gyrandor --format-puzzles FILE > GYR.WRD\n"
          "  gyrandor --scores [--path DIR]\n"
          "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
          "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
@@ -179,6 +182,8 @@ std::string UsageText() {
          "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
          "                    (0: any free port), one door process per caller\n"
          "                    (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)\n"
+         "  --format-puzzles FILE  lay out a list of puzzles (category, tab, solution\n"
+         "                    a line) as GYR.WRD lines on standard output\n"
          "  --path DIR        the system directory with GYR.INI, GYR.WRD and the scores;\n"
          "                    a local game uses a folder of your own without it, a door\n"
          "                    the current directory\n"

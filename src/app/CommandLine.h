@@ -8,7 +8,7 @@
 
 namespace gyr {
 
-enum class RunMode { Local, Door, Help, Version, CheckPuzzles, Scores, Serve };
+enum class RunMode { Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve };
 enum class Charset { Cp437, Utf8 };
 
 struct CommandLineOptions {
@@ -24,7 +24,7 @@ struct CommandLineOptions {
   std::optional<std::string> logFile;  // --log
   std::string dropFile;                // --dropfile
   bool realNames = false;              // --real-names
-  std::string puzzleFile;              // --check-puzzles
+  std::string puzzleFile;              // --check-puzzles, --format-puzzles
   std::string serveAddress;            // --serve [ADDR:]PORT: the address part, may be empty
   int servePort = 0;
 };

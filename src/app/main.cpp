@@ -12,6 +12,7 @@
 #include "bbs/DataFolder.h"
 #include "link/HangUpSignal.h"
 #include "app/HostLaunch.h"
+#include "game/PuzzleFormat.h"
 #include "scores/ScoreList.h"
 
 #ifndef GYR_VERSION
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         return 0;
       case gyr::RunMode::CheckPuzzles:
         return gyr::CheckPuzzleFile(options.puzzleFile, std::cout);
+      case gyr::RunMode::FormatPuzzles:
+        return gyr::FormatPuzzleFile(options.puzzleFile, std::cout, std::cerr);
       case gyr::RunMode::Scores:
         return RunScores(options);
       case gyr::RunMode::Serve:

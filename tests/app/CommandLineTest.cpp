@@ -86,6 +86,11 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.mode, RunMode::CheckPuzzles);
          EXPECT_EQ(o.puzzleFile, "GYR.WRD");
        }},
+      {"--format-puzzles puzzles/GYR.txt",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.mode, RunMode::FormatPuzzles);
+         EXPECT_EQ(o.puzzleFile, "puzzles/GYR.txt");
+       }},
       {"--scores --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
@@ -119,6 +124,8 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--local --charset latin1", "--charset must be cp437 or utf8"},
       {"--local --dropfile x", "cannot be combined"},
       {"--dropfile", "--dropfile needs a value"},
+      {"--format-puzzles", "--format-puzzles needs a value"},
+      {"--check-puzzles a.wrd --format-puzzles b.txt", "cannot be combined with --check-puzzles"},
       {"--serve", "--serve needs a value"},
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
@@ -302,6 +309,19 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
   }
+}
+
+// The puzzle file goes to standard output, ready to redirect into GYR.WRD;
+// the problems go to standard error.
+TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {
+  testing::TempDir dir;
+  dir.Write("list.txt", "Phrase\thold your horses\nThing\tA KEY?\n");
+  const ProgramRun run = RunGyrandor(dir, "--format-puzzles list.txt", "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Phrase\r\nHOLD YOUR +HORSES\r\n");
+  EXPECT_EQ(run.err, "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
+
+  EXPECT_EQ(RunGyrandor(dir, "--format-puzzles missing.txt", "").status, 2);
 }
 
 }  // namespace
