@@ -338,7 +338,8 @@ void PrintSummary(const std::string& path, const Tally& tally, const Report& rep
   out << path << ": " << tally.puzzles << (tally.puzzles == 1 ? " puzzle" : " puzzles") << " in "
       << tally.categories.size() << (tally.categories.size() == 1 ? " category" : " categories");
   if (tally.mostBoardLines > 0) {
-    out << "; the largest board has " << tally.mostBoardLines << " lines (line "
+    out << "; the largest board has " << tally.mostBoardLines
+        << (tally.mostBoardLines == 1 ? " line (line " : " lines (line ")
         << tally.mostBoardLinesAt << "), the widest line " << tally.widestLine << " cells (line "
         << tally.widestLineAt << ")";
   }

@@ -87,6 +87,20 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.puzzleFile, "GYR.WRD");
        }},
       {"--scores --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
+      {"--who --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Who); }},
+      {"--reset-scores", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::ResetScores); }},
+      {"--dropfile door32.sys --connect 4123",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.mode, RunMode::Door);
+         EXPECT_EQ(o.connectAddress, "");
+         EXPECT_EQ(o.connectPort, 4123);
+       }},
+      {"--connect [::1]:65535 --dropfile door32.sys",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.connectAddress, "[::1]");
+         EXPECT_EQ(o.connectPort, 65535);
+       }},
+      {"--dropfile door32.sys", [](const CommandLineOptions& o) { EXPECT_FALSE(o.connectPort); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
   };
@@ -123,6 +137,12 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
+      {"--local --connect 4123", "--connect needs --dropfile"},
+      {"--dropfile d --connect 0", "--connect needs [ADDRESS:]PORT with a port from 1"},
+      {"--dropfile d --connect :4123", "--connect needs [ADDRESS:]PORT"},
+      {"--dropfile d --connect 127.0.0.1:", "--connect needs [ADDRESS:]PORT"},
+      {"--dropfile d --connect", "--connect needs a value"},
+      {"--who --scores", "cannot be combined"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
