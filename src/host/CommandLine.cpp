@@ -207,7 +207,7 @@ std::string UsageText() {
          "                    127.0.0.1) and PORT, plain bytes, as ENiGMA's io: socket wants\n"
          "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
          "                    (0: any free port), one door process per caller\n"
-         "  --check-puzzles FILE  check a puzzle file, print a summary and any problems\n"
+         "  --check-puzzles FILE  check a puzzle file: its problems, warnings and a summary\n"
          "  --scores          print the high scores of the system directory\n"
          "  --who             print who is in the door now, one line per node\n"
          "  --reset-scores    print the high scores, then empty the list (under the\n"

@@ -309,6 +309,8 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       {"--local --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--dropfile missing/DOOR32.SYS", 2, "gyrandor: "},
       {"--serve 2323 --path missing", 2, "gyrandor: the folder missing does not exist"},
+      {"--who --path missing", 2, "gyrandor: the folder missing does not exist"},
+      {"--reset-scores --path missing", 2, "gyrandor: the folder missing does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -322,6 +324,72 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
   }
+}
+
+TEST(Gyrandor, HelpNamesTheDropFilesUnderDropfile) {
+  testing::TempDir dir;
+  const std::string help = RunGyrandor(dir, "--help", "").out;
+  const auto dropfile = help.find("  --dropfile FILE");
+  ASSERT_NE(dropfile, std::string::npos) << help;
+  const auto end = help.find('\n', dropfile);
+  const std::string next = help.substr(end + 1, help.find('\n', end + 1) - end - 1);
+  EXPECT_NE(next.find("(DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"), std::string::npos) << next;
+  for (const char* option : {"--connect", "--who", "--reset-scores", "--check-puzzles", "--scores"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+// What the sysop's tools print on a fresh folder and on one in use.
+TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
+  struct Case {
+    const char* what;
+    std::string scores;    // GYR.STF; empty: none
+    std::string activity;  // TOLVAN.ON; empty: none
+    const char* arguments;
+    std::string out;       // a part of standard output
+    std::string err;       // standard error, a part of it; empty: nothing there
+  };
+  std::string played(300, '\0');
+  played.replace(0, 4, "Ann");
+  played[26] = static_cast<char>(0xE8);  // 1000
+  played[27] = 0x03;
+  for (int k = 1; k < 10; ++k) played.replace(static_cast<std::size_t>(k) * 30, 8, "Gyrandor");
+  std::string activity(93, '\0');
+  activity.replace(62, 18, "Gyrandor : Playing");
+  const Case cases[] = {
+      {"--scores without GYR.STF", "", "", "--scores --path sys", " 1.  Gyrandor",
+       "gyrandor: there is no score file GYR.STF in sys/; showing the default list\n"},
+      {"--scores with GYR.STF", played, "", "--scores --path sys", " 1.  Ann", ""},
+      {"--who without TOLVAN.ON", "", "", "--who --path sys", "Nobody is in Gyrandor now.\n",
+       "there is no readable TOLVAN.ON in sys/"},
+      {"--who on a blank file", "", std::string(93, '\0'), "--who --path sys",
+       "Nobody is in Gyrandor now.\n", ""},
+      {"--who with a caller on node 3", "", activity, "--who --path sys", "node 3: Gyrandor : Playing\n", ""},
+      {"--reset-scores", played, "", "--reset-scores --path sys", "The high scores were:\n 1.  Ann", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.File("sys"));
+    if (!c.scores.empty()) dir.Write("sys/GYR.STF", c.scores);
+    if (!c.activity.empty()) dir.Write("sys/TOLVAN.ON", c.activity);
+    const ProgramRun run = RunGyrandor(dir, c.arguments, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+  }
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.File("sys"));
+  dir.Write("sys/GYR.STF", played);
+  ASSERT_EQ(RunGyrandor(dir, "--reset-scores --path sys", "").status, 0);
+  const ProgramRun after = RunGyrandor(dir, "--scores --path sys", "");
+  EXPECT_EQ(after.out.find("Ann"), std::string::npos) << after.out;
+  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(dir.Read("sys/GYR.STF").size(), 300u);
 }
 
 }  // namespace
