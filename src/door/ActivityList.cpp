@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "door/NodeActivity.h"
 #include "host/Cp437.h"
 #include "term/PlainText.h"
 

@@ -1,14 +1,17 @@
 // Who is in the door now, read from TOLVAN.ON, for the sysop's command line.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include "door/NodeActivity.h"
 
 namespace gyr {
 
 // The records of every node there can be (node numbers are 16-bit); a larger
 // file is read only that far.
-inline constexpr std::size_t kActivityFileLimit = 65535 * 31;
+inline constexpr std::size_t kActivityFileLimit = 65535 * kActivityRecordSize;
 
 // The file's bytes, at most kActivityFileLimit; none when it cannot be opened.
 std::optional<std::string> ReadActivityFile(const std::string& path);

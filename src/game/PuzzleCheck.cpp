@@ -60,6 +60,7 @@ class Report {
     }
   }
   bool Any() const { return count_ > 0; }
+  bool Warns() const { return warnings_; }
   std::size_t Problems() const { return count_; }
   std::size_t Warnings() const { return warningCount_; }
 
@@ -330,7 +331,7 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
   if (last != std::string_view::npos && text[last] == ' ' && line.length == text.size()) {
     report.At(number, "the puzzle ends with a blank, which the answer would have to include");
   }
-  if (any_letter) WarnAboutPlay(text, number, report, tally);
+  if (any_letter && report.Warns()) WarnAboutPlay(text, number, report, tally);
 }
 
 void PrintSummary(const std::string& path, const Tally& tally, const Report& report,
