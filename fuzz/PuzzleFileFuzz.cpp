@@ -76,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require((verdict == gyr::kCheckClean) == report.str().empty(),
           "the checker's verdict and its report disagree");
   const bool clean = verdict == gyr::kCheckClean;
+  // Warnings and the summary add lines, never change the verdict.
+  std::ostringstream full;
+  Require(gyr::CheckPuzzleFile(path, full, gyr::PuzzleCheckOutput{true, true}) == verdict,
+          "the warnings changed the checker's verdict");
 
   gyr::testing::TestHost host;
   gyr::Visit visit(host);

@@ -8,7 +8,9 @@
 
 namespace gyr {
 
-enum class RunMode { Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve };
+enum class RunMode {
+  Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve, Who, ResetScores
+};
 enum class Charset { Cp437, Utf8 };
 
 struct CommandLineOptions {
@@ -27,6 +29,10 @@ struct CommandLineOptions {
   std::string puzzleFile;              // --check-puzzles, --format-puzzles
   std::string serveAddress;            // --serve [ADDR:]PORT: the address part, may be empty
   int servePort = 0;
+  // --connect [ADDR:]PORT: a door that reaches its caller by connecting to
+  // its host (ENiGMA's socket doors); the address part may be empty.
+  std::string connectAddress;
+  std::optional<int> connectPort;
 };
 
 struct CommandLineResult {

@@ -2,6 +2,8 @@
 
 #include "visit/NodeActivity.h"
 #include "visit/Visit.h"
+#include "door/VisitLog.h"
+#include "host/Host.h"
 #include "scores/HighScores.h"
 
 namespace gyr {
@@ -12,6 +14,7 @@ int ClearActivityHook(void* context, std::uint16_t /*key*/) {
   auto& visit = *static_cast<Visit*>(context);
   // Games finished before the line dropped keep their results.
   SaveHighScoresAfterHangUp(visit);
+  LogVisitEnd(visit, visit.host.CutOffReason());
   SetActivity(visit.host, "");
   return 0;
 }

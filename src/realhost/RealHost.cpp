@@ -29,6 +29,14 @@ std::string RowText(std::string_view text) {
   return out;
 }
 
+// The host's log text of a cut-off as the door's last log line names it.
+std::string_view CutOffReasonOf(std::string_view logText) {
+  if (logText == "ended by a signal") return "signal";
+  if (logText == "caller idle too long") return "idle";
+  if (logText == "time limit reached") return "time limit";
+  return "hang-up";
+}
+
 }  // namespace
 
 RealHost::RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
@@ -293,6 +301,7 @@ void RealHost::EndVisit(std::string_view message, std::string_view logText) {
 void RealHost::HangUp(std::string_view logText) {
   if (!hungUp_) {
     hungUp_ = true;
+    cutOffReason_ = CutOffReasonOf(logText);
     WriteLog(0, "Gyrandor host: " + std::string(logText));
     const auto it = handlers_.find(kHandlerHangUp);
     if (it != handlers_.end()) it->second.first(it->second.second, 0);

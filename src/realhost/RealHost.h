@@ -72,6 +72,7 @@ class RealHost final : public Host {
   std::uint32_t Time() override { return clock_->WallSeconds(); }
   int Random() override { return random_.Next(); }
   void SeedRandom(std::uint32_t seed) override { random_.Seed(options_.seed.value_or(seed)); }
+  std::string_view CutOffReason() const override { return cutOffReason_; }
 
  protected:
   void PrintFormattedText(std::string_view text) override;
@@ -119,6 +120,7 @@ class RealHost final : public Host {
   bool gone_ = false;      // the connection failed: output is dropped
   bool hungUp_ = false;    // the hang-up handler has run
   bool finished_ = false;
+  std::string_view cutOffReason_ = "hang-up";
 };
 
 }  // namespace gyr

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "realhost/CallerLog.h"
 #include "link/HangUpSignal.h"
 #include "host/Host.h"
 #include "realhost/RealHost.h"
@@ -76,6 +77,8 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
   variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
   variables.SystemPath = options.systemPath;
+  host.WriteLog(0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address,
+                                    caller.utf8));
 
   int status = 0;
   try {

@@ -98,7 +98,7 @@ TEST_F(DoorMainTest, LetsInAnyOfTheThreeTerminalFlags) {
     caller.QueueEmptyPolls(1);
     caller.QueueKey(0x1B);
     EXPECT_EQ(DoorMain(caller), 0);
-    EXPECT_EQ(caller.Log().size(), 1u) << flags;
+    EXPECT_EQ(caller.Log().size(), 2u) << flags;  // the start, and how the caller left
     EXPECT_EQ(caller.CountEvents("install 7"), 1) << flags;
     EXPECT_EQ(caller.CountEvents("pause 300"), 1) << flags;  // reached the farewell
   }
@@ -115,6 +115,7 @@ TEST_F(DoorMainTest, RunsTheVisitInOrder) {
       "after-title",
       "menu 60 Press ENTER",
       "clear",  // the main screen
+      "log Gyr 1.0 : \"Test Caller\" leaves (Esc): no game played",
       "remove 6",
       "clear",  // the farewell
       "pause 50",
@@ -293,6 +294,26 @@ TEST_F(DoorMainTest, EscAndTheThirdItemGiveTheSameFarewell) {
   }
 }
 
+TEST_F(DoorMainTest, LastLogLineSaysWhetherTheCallerLeftByTheMenuOrByEsc) {
+  struct Case {
+    const char* keys;
+    const char* how;
+  };
+  for (const Case c : {Case{"\x1B", "(Esc)"}, Case{"4\r", "(menu)"}, Case{"44\x1B", "(Esc)"}}) {
+    testing::TempDir system;
+    DoorTestHost caller;
+    caller.SetSystemPath(system.Path());
+    caller.QueueEmptyPolls(1);
+    caller.QueueKey('\r');
+    caller.QueueEmptyPolls(1);
+    caller.QueueKeys(c.keys);
+    EXPECT_EQ(DoorMain(caller), 0);
+    ASSERT_FALSE(caller.Log().empty());
+    EXPECT_EQ(caller.Log().back().text,
+              std::string("Gyr 1.0 : \"Test Caller\" leaves ") + c.how + ": no game played");
+  }
+}
+
 TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');
@@ -305,7 +326,9 @@ TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   ASSERT_NE(hangup, events.end());
   const std::vector<std::string> after(hangup, events.end());
   // Kind 7 ran inside the hang-up, then ExitToHost; the handlers go with the visit.
-  const std::vector<std::string> expected = {"hangup", "exit", "remove 6", "remove 7"};
+  const std::vector<std::string> expected = {
+      "hangup", "log Gyr 1.0 : \"Test Caller\" leaves (hang-up): no game played", "exit",
+      "remove 6", "remove 7"};
   EXPECT_EQ(after, expected);
   EXPECT_EQ(host.CountEvents("pause 300"), 0);  // no farewell
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));

@@ -249,9 +249,14 @@ TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
         EXPECT_EQ(log[0].text, drop.note);
         log.erase(log.begin());
       }
-      ASSERT_FALSE(log.empty());
-      EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
-      EXPECT_EQ(log[0].node, drop.node);
+      ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
+      const std::string name = realNames ? drop.realName : drop.alias;
+      EXPECT_EQ(log[0].text, "Gyrandor host: \"" + name + "\" enters on node " +
+                                 std::to_string(drop.node) + " by standard input and output, cp437");
+      EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
+      EXPECT_EQ(log[1].node, drop.node);
+      EXPECT_EQ(log[2].text, "Gyr 1.0 : \"" + name + "\" leaves (Esc): 1 game, best " +
+                                 std::to_string(expected) + ", entered the high scores");
 
       const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
       ASSERT_EQ(places.size(), 10u);
@@ -278,10 +283,11 @@ TEST_F(DoorBinary, CallerWithoutAnsiIsTurnedAwayInEveryFormat) {
 
     auto log = ReadLog(ReadSystemFile("GYR.LOG"));
     if (!drop.note.empty() && !log.empty() && log[0].text == drop.note) log.erase(log.begin());
-    ASSERT_EQ(log.size(), 2u) << ReadSystemFile("GYR.LOG");
-    EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
-    EXPECT_EQ(log[1].text, "Gyr 1.0 : User has no ANSI");
-    EXPECT_EQ(log[1].node, drop.node);
+    ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
+    EXPECT_NE(log[0].text.find(" enters on node "), std::string::npos) << log[0].text;
+    EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
+    EXPECT_EQ(log[2].text, "Gyr 1.0 : User has no ANSI");
+    EXPECT_EQ(log[2].node, drop.node);
     EXPECT_FALSE(SystemHas("GYR.STF"));
     EXPECT_FALSE(SystemHas("TOLVAN.ON"));
   }
@@ -461,20 +467,21 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     std::string doorSysSeconds;   // DOOR.SYS instead of DOOR32.SYS when set
     bool playFirst;
     std::string logText;          // the host's log line
+    std::string how;              // how the door's last log line says the caller left
     std::string notice;           // what row 24 says at the end, if anything
     std::string warning;          // a text the door sent before the end
     std::chrono::milliseconds atLeast;
   };
   const Case cases[] = {
-      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
-      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
-      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "", "", 0ms},
-      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "", "", 0ms},
-      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "", "", 0ms},
-      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "", "", 0ms},
-      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long",
+      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
+      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
+      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
+      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long", "idle",
        "No key pressed for too long. Goodbye!", "still there?", 1500ms},
-      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached",
+      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached", "time limit",
        "Your time for this call is used up. Goodbye!", "", 1500ms},
   };
   std::uint32_t expected = 0;
@@ -531,6 +538,12 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
       return l.text == "Gyrandor host: " + c.logText && l.node == node;
     })) << ReadSystemFile("GYR.LOG");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().text,
+              "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") +
+                  "\" leaves (" + c.how + "): " +
+                  (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
+                               : std::string("no game played")));
     if (!c.notice.empty()) {
       const std::string bytes =
           c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();
