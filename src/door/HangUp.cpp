@@ -2,6 +2,7 @@
 
 #include "door/NodeActivity.h"
 #include "door/Visit.h"
+#include "game/GameLoop.h"
 #include "scores/HighScores.h"
 
 namespace gyr {
@@ -10,7 +11,9 @@ namespace gyr {
 // ends the door as soon as this returns.
 int ClearActivityHook(void* context, std::uint16_t /*key*/) {
   auto& visit = *static_cast<Visit*>(context);
-  // Games finished before the line dropped keep their results.
+  // Games finished before the line dropped keep their results, and so does
+  // the game being played, with the score it had banked.
+  SubmitUnfinishedGame(visit);
   SaveHighScoresAfterHangUp(visit);
   SetActivity(visit.host, "");
   return 0;

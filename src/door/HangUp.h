@@ -6,7 +6,8 @@
 namespace gyr {
 
 // The kind-7 handler; context is the Visit. Saves the results of games the
-// caller finished, blanks this node's activity record and returns 0. The host calls ExitToHost after it.
+// caller finished and the banked score of a game cut off, blanks this node's
+// activity record and returns 0. The host calls ExitToHost after it.
 int ClearActivityHook(void* context, std::uint16_t key);
 
 }  // namespace gyr

@@ -11,6 +11,7 @@
 #include "host/DoorConnection.h"
 #include "host/DropFile.h"
 #include "host/HangUpSignal.h"
+#include "host/ProcessEntropy.h"
 #include "host/KeyDecoder.h"
 #include "host/TerminalConnection.h"
 
@@ -91,9 +92,11 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   RealHostOptions hostOptions;
   hostOptions.utf8 = caller.utf8;
   hostOptions.fast = options.fast;
+  hostOptions.ansi = (caller.terminalFlags & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logFile.value_or("");
   hostOptions.hangUpSignalled = HangUpSignalled;
 

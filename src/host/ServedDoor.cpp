@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/HangUpSignal.h"
+#include "host/ProcessEntropy.h"
 #include "host/Host.h"
 #include "host/RealHost.h"
 #include "host/TelnetConnection.h"
@@ -64,6 +65,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   hostOptions.fast = options.fast;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logPath;
   hostOptions.hangUpSignalled = HangUpSignalled;
 
@@ -85,7 +87,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
     host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
-  host.Finish();
+  host.WaitForGoodbyeToShow();
   return status;
 }
 
