@@ -202,7 +202,12 @@ TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
 TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   Start();
   Arrive(0, "\x1b");
-  EXPECT_EQ(host_->PollKey(), 0x1B);
+  // The host holds an ESC back briefly for the rest of a key's sequence.
+  int key = 0;
+  while (key == 0 && NowMs() < 1000) key = host_->PollKey();
+  EXPECT_EQ(key, 0x1B);
+  EXPECT_GE(NowMs(), RealHost::kSequenceHoldMs);
+  EXPECT_LE(NowMs(), RealHost::kSequenceHoldMs + 5);
   // The door's wait for the rest of a sequence: a thousand empty polls.
   const std::int64_t start = clock_->Microseconds();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0);
