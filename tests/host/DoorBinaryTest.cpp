@@ -275,6 +275,8 @@ TEST_F(DoorBinary, CallerWithoutAnsiIsTurnedAwayInEveryFormat) {
     const auto status = door.Wait(5s);  // no key is read
     EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
     EXPECT_NE(door.Output().Data().find("requires"), std::string::npos) << door.Output().Data();
+    EXPECT_EQ(door.Output().Data().find('\x1b'), std::string::npos)
+        << "a terminal without ANSI shows escape sequences as text";
 
     auto log = ReadLog(ReadSystemFile("GYR.LOG"));
     if (!drop.note.empty() && !log.empty() && log[0].text == drop.note) log.erase(log.begin());
