@@ -548,5 +548,57 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
   }
 }
 
+// Hosts that clear the screen as soon as the door ends would wipe its last
+// words: after them the door stays about two seconds, unless --fast is given
+// or the caller has gone.
+TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
+  enum class End { Esc, PipeCloses, TimeLimit };
+  struct Case {
+    const char* what;
+    End end;
+    bool fast;
+    std::string lastWords;  // what the caller sees last before the wait
+    std::chrono::milliseconds atLeast;
+    std::chrono::milliseconds below;
+  };
+  const Case cases[] = {
+      {"leaving through the menu", End::Esc, false, std::string(testing::kAtFarewell), 2000ms, 6000ms},
+      {"leaving with --fast", End::Esc, true, std::string(testing::kAtFarewell), 0ms, 1500ms},
+      {"the time limit", End::TimeLimit, false, "used up", 1800ms, 5000ms},
+      {"the caller hangs up", End::PipeCloses, false, "", 0ms, 1500ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string drop = c.end == End::TimeLimit
+                                 ? WriteDropFile("DOOR.SYS", DoorSys(true, "3"))
+                                 : WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"));
+    BinaryRunOptions options = Door(drop);
+    if (!c.fast) {
+      options.arguments.erase(
+          std::find(options.arguments.begin(), options.arguments.end(), "--fast"));
+    }
+    BinaryRun door(options);
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+
+    const std::size_t mark = door.Output().Mark();
+    if (c.end == End::Esc) {
+      ASSERT_TRUE(door.Send("\x1b"));
+    }
+    if (c.end == End::PipeCloses) door.CloseKeys();
+    if (!c.lastWords.empty()) {
+      ASSERT_TRUE(door.Output().WaitFor(c.lastWords, 6s, mark));
+    }
+    const auto seen = std::chrono::steady_clock::now();
+    const auto status = door.Wait(10s);
+    const auto waited = std::chrono::steady_clock::now() - seen;
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    EXPECT_GE(waited, c.atLeast);
+    EXPECT_LT(waited, c.below);
+  }
+}
+
 }  // namespace
 }  // namespace gyr
