@@ -65,8 +65,13 @@ class RealHost final : public Host {
   void PutChar(std::uint8_t character) override;
   void PutString(std::string_view text) override;
   void SetColour(std::uint8_t attribute) override { encoder_.SetColour(attribute); }
-  void MoveCursor(int column, int row) override { encoder_.MoveCursor(column, row); }
-  void ClearToEol() override { encoder_.ClearToEol(); }
+  // A caller without ANSI gets no cursor control at all.
+  void MoveCursor(int column, int row) override {
+    if (!PlainCaller()) encoder_.MoveCursor(column, row);
+  }
+  void ClearToEol() override {
+    if (!PlainCaller()) encoder_.ClearToEol();
+  }
   int PollKey() override;
   int WaitKey() override;
   std::string InputLine(int maxLength, int mode) override;
