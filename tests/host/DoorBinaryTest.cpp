@@ -548,6 +548,45 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
   }
 }
 
+// The idle and time limits end a visit in the middle of a game the way a
+// hang-up does: the round solved before keeps its score in the high scores.
+TEST_F(DoorBinary, LimitsInTheMiddleOfAGameKeepItsBankedScore) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string doorSysSeconds;
+    std::string logText;
+  };
+  const Case cases[] = {
+      {"idle", {"--idle", "2"}, "3600", "caller idle too long"},
+      {"time limit", {"--idle", "0"}, "4", "time limit reached"},
+  };
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
+    std::vector<std::string> extra = c.extra;
+    extra.insert(extra.end(), {"--seed", std::to_string(seed)});
+    BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+    ASSERT_TRUE(caller.Step("Y", testing::kAtGameMenu));  // the next round, then no key
+    const auto status = door.Wait(10s);
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+      return l.text == "Gyrandor host: " + c.logText;
+    })) << ReadSystemFile("GYR.LOG");
+    const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+    ASSERT_EQ(places.size(), 10u);
+    EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
+  }
+}
+
 // Hosts that clear the screen as soon as the door ends would wipe its last
 // words: after them the door stays about two seconds, unless --fast is given
 // or the caller has gone.
