@@ -92,7 +92,8 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   RealHostOptions hostOptions;
   hostOptions.utf8 = caller.utf8;
   hostOptions.fast = options.fast;
-  hostOptions.ansi = (caller.terminalFlags & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
+  constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
+  hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;

@@ -57,23 +57,22 @@ void RealHost::Finish() {
 }
 
 void RealHost::WaitForGoodbyeToShow() {
+  // Finish writes the last output whole, so it has left for the caller when
+  // the wait begins; the wait gives a host that clears the screen once the
+  // door ends the time to show it, and the caller the time to read it.
   Finish();
-  // Once written, the output has left for the caller; hosts that clear the
-  // screen when the door ends get it on the screen and read before that.
   if (options_.fast || gone_ || callerGone_) return;
   const std::int64_t end = clock_->MonotonicMs() + kGoodbyeWaitMs;
   for (;;) {
     const std::int64_t left = end - clock_->MonotonicMs();
     if (left <= 0 || inputEnded_) return;
     if (options_.hangUpSignalled && options_.hangUpSignalled()) return;
+    // Keys typed now are dropped; the caller hanging up ends the wait.
     std::uint8_t buffer[256];
-    // Keys typed now are dropped; the end of input ends the wait.
-    if (connection_->Read(buffer, sizeof buffer, static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs))) < 0) {
-      return;
-    }
+    const int slice = static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs));
+    if (connection_->Read(buffer, sizeof buffer, slice) < 0) return;
   }
 }
-
 
 // ---- Output -----------------------------------------------------------------
 

@@ -391,7 +391,9 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
       lcg.Next();
       const int pointer = lcg.Next() % 11;
       int steps = 10 + lcg.Next() % 15;
-      if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = 10 + lcg.Next() % 15;
+      if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) {
+        steps = 10 + lcg.Next() % 15;
+      }
       stop = (pointer + steps) % 11;
     }
     host.Pause((wait - 1) * 1000);

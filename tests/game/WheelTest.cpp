@@ -273,7 +273,8 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
       if (v.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
     }
     EXPECT_EQ(played, "B");
-    EXPECT_EQ(v.game.Score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(v.game.WheelPos)]));
+    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.WheelPos)];
+    EXPECT_EQ(v.game.Score, static_cast<std::uint32_t>(paid));
   }
 }
 

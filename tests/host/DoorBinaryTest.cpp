@@ -601,7 +601,8 @@ TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
     std::chrono::milliseconds below;
   };
   const Case cases[] = {
-      {"leaving through the menu", End::Esc, false, std::string(testing::kAtFarewell), 2000ms, 6000ms},
+      {"leaving through the menu", End::Esc, false, std::string(testing::kAtFarewell), 2000ms,
+       6000ms},
       {"leaving with --fast", End::Esc, true, std::string(testing::kAtFarewell), 0ms, 1500ms},
       {"the time limit", End::TimeLimit, false, "used up", 1800ms, 5000ms},
       {"the caller hangs up", End::PipeCloses, false, "", 0ms, 1500ms},
