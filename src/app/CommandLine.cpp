@@ -227,7 +227,7 @@ std::string UsageText() {
          "  --charset C       cp437 sends the screens as they are, utf8 translates them\n"
          "                    (default: utf8 for a local game in a UTF-8 locale, else cp437)\n"
          "  --seed N          a fixed seed: the same game every time\n"
-         "  --fast            no pauses\n"
+         "  --fast            no pauses, and no wait after the goodbye\n"
          "  --idle SECONDS    end the visit after this long without a key (default 300, 0: never)\n"
          "  --log FILE        the log file (default: GYR.LOG in the system directory)\n";
 }

@@ -18,6 +18,7 @@
 #include "ansi/KeyDecoder.h"
 #include "bbs/LogFile.h"
 #include "link/TerminalConnection.h"
+#include "realhost/ProcessEntropy.h"
 
 namespace gyr {
 namespace {
@@ -104,9 +105,12 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   RealHostOptions hostOptions;
   hostOptions.utf8 = caller.utf8;
   hostOptions.fast = options.fast;
+  constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
+  hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logFile.value_or("");
   hostOptions.hangUpSignalled = HangUpSignalled;
 

@@ -47,7 +47,7 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
-  host->Finish();
+  host->WaitForGoodbyeToShow();
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }

@@ -112,12 +112,17 @@ ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_
   };
   std::uint64_t bytes = 0;
   char buffer[65536];
-  while (in) {
+  bool endOfFileByte = false;  // the game's text ends at a DOS end-of-file byte
+  while (in && !endOfFileByte) {
     in.read(buffer, sizeof buffer);
     const std::streamsize got = in.gcount();
-    for (std::streamsize i = 0; i < got; ++i) {
+    for (std::streamsize i = 0; i < got && !endOfFileByte; ++i) {
       if (++bytes > kMaxFileBytes) return ReadEnd::kTooBig;
       const char c = buffer[i];
+      if (c == 0x1A) {
+        endOfFileByte = true;
+        break;
+      }
       if (pending_cr) {
         pending_cr = false;
         if (c != '\n') add('\r');

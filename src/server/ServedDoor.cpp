@@ -7,6 +7,7 @@
 
 #include "realhost/CallerLog.h"
 #include "link/HangUpSignal.h"
+#include "realhost/ProcessEntropy.h"
 #include "host/Host.h"
 #include "realhost/RealHost.h"
 #include "link/TelnetConnection.h"
@@ -65,6 +66,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   hostOptions.fast = options.fast;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logPath;
   hostOptions.hangUpSignalled = HangUpSignalled;
 
@@ -88,7 +90,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
     host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
-  host.Finish();
+  host.WaitForGoodbyeToShow();
   return status;
 }
 

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a leading '+', blanks before and after '+', shown signs.
         Case{"clean-crlf.wrd", kCheckClean, {}},
         Case{"clean-lf.wrd", kCheckClean, {}},  // LF only, no final line end
+        // The game reads nothing after a DOS end-of-file byte, nor does the check.
+        Case{"eof-byte.wrd", kCheckClean, {}},
         Case{"empty.wrd", kCheckProblems, {{0, "no category/puzzle pair"}}},
         Case{"one-line.wrd", kCheckProblems, {{0, "no category/puzzle pair"}}},
         Case{"odd-lines.wrd", kCheckProblems, {{3, "category without a puzzle"}}},
@@ -154,7 +156,9 @@ TEST(PuzzleCheck, BinaryFileStopsPrintingAfterTheLimit) {
   const testing::TempDir dir;
   std::string bytes;
   for (int round = 0; round < 2000; ++round) {
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) {
+      if (b != 0x1A) bytes += static_cast<char>(b);  // that byte would end the file
+    }
   }
   dir.Write("BINARY.WRD", bytes);
   std::ostringstream out;
