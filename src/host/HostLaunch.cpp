@@ -7,10 +7,12 @@
 #include <optional>
 #include <utility>
 
+#include "host/CharsetProbe.h"
 #include "host/DataFolder.h"
 #include "host/DoorConnection.h"
 #include "host/DropFile.h"
 #include "host/HangUpSignal.h"
+#include "host/HeldInputConnection.h"
 #include "host/KeyDecoder.h"
 #include "host/TerminalConnection.h"
 
@@ -117,16 +119,31 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
       options.path ? CheckSystemFolder(*options.path, error) : LocalFolder(argv0, sampleData, error);
   if (!path) return nullptr;
   caller.systemPath = *path;
-  caller.utf8 = options.charset
-                    ? *options.charset == Charset::Utf8
-                    : LocaleWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                           std::getenv("LANG"));
+  std::unique_ptr<Connection> connection =
+      std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  const auto named =
+      LocaleCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (options.charset) {
+    caller.utf8 = *options.charset == Charset::Utf8;
+  } else if (named) {
+    caller.utf8 = *named == Charset::Utf8;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // A bare machine sets no locale: ask the terminal what it shows. The keys
+    // typed meanwhile are the door's.
+    const auto clock = MakeSystemClock();
+    CharsetAnswer answer = ProbeCharset(*connection, *clock);
+    caller.utf8 = answer.utf8;
+    if (!answer.keys.empty()) {
+      connection =
+          std::make_unique<HeldInputConnection>(std::move(connection), std::move(answer.keys));
+    }
+  }
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
-  caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  caller.connection = std::move(connection);
   return MakeHost(options, std::move(caller));
 }
 
