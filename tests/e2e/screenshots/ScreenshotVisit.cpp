@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "e2e/DoorSession.h"
+#include "host/IniFile.h"
 
 namespace gyr::e2e {
 namespace {
@@ -57,32 +58,55 @@ class Visit {
     Expect(terminal_.WaitForRowText(row, text), text);
   }
 
+  // Sends a key and waits for one of two ends: the prompt on row 22, or a
+  // message that (with --fast) stands only for a moment followed by the game
+  // menu's comment again. True for the prompt.
+  bool PromptOrMessage(std::string_view key, std::string_view prompt, std::string_view message,
+                       const std::string& comment) {
+    terminal_.WaitForQuiet(100ms, 2s);
+    const std::size_t mark = terminal_.Mark();
+    terminal_.Send(key);
+    std::size_t shown = std::string::npos;
+    const bool ended = terminal_.WaitUntil(
+        [&] {
+          if (terminal_.FindInRow(22, prompt) > 0) return true;
+          shown = terminal_.Received().find(message, mark);
+          return shown != std::string::npos &&
+                 terminal_.Received().find(comment, shown) != std::string::npos;
+        },
+        5s);
+    Expect(ended, prompt);
+    return terminal_.FindInRow(22, prompt) > 0;
+  }
+
   std::vector<Screenshot> Run() {
-    Expect(terminal_.WaitForText("Press [ENTER] to continue"), "the title");
+    const std::string pause = Setting("EnterPEX", "Press [ENTER] to continue");
+    const std::string spin = Setting("CommentSpin", "");
+    const std::string vowel = Setting("CommentVowel", "");
+    Expect(terminal_.WaitForText(pause), "the title");
     Take("title");
 
     Expect(session_.PassTitle(), "the main menu");
     Take("main");
 
-    // A game: four spins, each answered with a common consonant, and a vowel.
+    // A game: four spins, each answered with a common consonant unless the
+    // wheel stops on bankrupt, and a vowel if the points run to one.
     terminal_.Send("\r");
     Expect(terminal_.WaitForRowText(2, "Score :"), "the game menu");
     for (const char* letter : {"T", "R", "S", "N"}) {
-      Key("\r", 22, "consonant");
-      Key(letter, 22, "« Spin the wheel");
+      if (PromptOrMessage("\r", "Which consonant", "Bankrupt !", spin)) Key(letter, 22, spin);
     }
-    Key(kKeyRight, 22, "« Spend some");
-    Key("\r", 22, "Which vowel");
-    Key("E", 22, "« Spend some");
+    Key(kKeyRight, 22, vowel);
+    if (PromptOrMessage("\r", "Which vowel", "can't afford", vowel)) Key("E", 22, vowel);
     Take("board");
 
     // Stop the game (two to the right), then the high-score list.
-    Key(kKeyRight, 22, "« Type the whole");
-    Key(kKeyRight, 22, "« Stop current game");
+    Key(kKeyRight, 22, Setting("CommentSolve", ""));
+    Key(kKeyRight, 22, "Stop current game");
     Key("\r", 20, "« Play Gyrandor »");
     Key(kKeyRight, 20, "« View the high scores »");
     Key("\r", 5, "Grace Hopper");
-    Expect(terminal_.WaitForText("Press [ENTER] to continue"), "the pause under the list");
+    Expect(terminal_.WaitForText(pause), "the pause under the list");
     Take("scores");
 
     Key("\r", 20, "« View the high scores »");
@@ -92,6 +116,14 @@ class Visit {
     Take("farewell");
 
     return shots_;
+  }
+
+ private:
+  // A setting of the visit's GYR.INI, or fallback when it is empty.
+  std::string Setting(std::string_view key, std::string fallback) const {
+    std::string value;
+    ReadIniValue(session_.SystemDir().File("GYR.INI"), key, value, 128);
+    return value.empty() ? fallback : value;
   }
 
  private:
