@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace gyr {
 namespace {
@@ -85,6 +86,16 @@ bool Send(Connection& connection, std::string_view bytes) {
 }
 
 }  // namespace
+
+bool RemoveCursorReport(std::string& bytes) {
+  std::string rest;
+  ReportFinder finder(rest);
+  for (const char c : bytes) finder.Feed(static_cast<std::uint8_t>(c));
+  finder.GiveBackHeld();
+  if (!finder.Found()) return false;
+  bytes = std::move(rest);
+  return true;
+}
 
 CharsetAnswer ProbeCharset(Connection& connection, HostClock& clock, int timeoutMs) {
   CharsetAnswer answer;

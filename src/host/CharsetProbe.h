@@ -13,6 +13,8 @@
 namespace gyr {
 
 inline constexpr int kCharsetProbeMs = 500;
+// How long after a probe without an answer a late answer is still taken for one.
+inline constexpr int kLateReportMs = 5000;
 
 struct CharsetAnswer {
   bool utf8 = false;
@@ -25,5 +27,9 @@ struct CharsetAnswer {
 // wipes the row again. Stops early when the connection is gone.
 CharsetAnswer ProbeCharset(Connection& connection, HostClock& clock,
                            int timeoutMs = kCharsetProbeMs);
+
+// Takes the first whole cursor report (ESC [ row ; column R) out of bytes;
+// false, with bytes as they were, when they hold none.
+bool RemoveCursorReport(std::string& bytes);
 
 }  // namespace gyr

@@ -130,12 +130,14 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     // A bare machine sets no locale: ask the terminal what it shows. The keys
     // typed meanwhile are the door's.
-    const auto clock = MakeSystemClock();
+    auto clock = MakeSystemClock();
     CharsetAnswer answer = ProbeCharset(*connection, *clock);
     caller.utf8 = answer.utf8;
-    if (!answer.keys.empty()) {
-      connection =
+    if (!answer.keys.empty() || !answer.answered) {
+      auto held =
           std::make_unique<HeldInputConnection>(std::move(connection), std::move(answer.keys));
+      if (!answer.answered) held->DropLateReport(std::move(clock), kLateReportMs);
+      connection = std::move(held);
     }
   }
   std::string name = options.name.value_or(Environment("USER"));

@@ -86,5 +86,38 @@ TEST(CharsetProbe, HeldKeysComeFirstThenTheConnectionReadsOn) {
   EXPECT_EQ(state->sent, "later");
 }
 
+// After a probe that gave up, the terminal's answer may still come: it is
+// dropped once, within the window, and the keys around it are kept.
+TEST(CharsetProbe, DropsOneLateAnswerWithinTheWindow) {
+  struct Case {
+    const char* name;
+    std::deque<LineState::Arrival> arrivals;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"a late answer among keys", {{600, "a\x1B[3;2Rb"}}, "ab"},
+      {"only the first one", {{600, "\x1B[3;2R"}, {700, "\x1B[1;2R"}}, "\x1B[1;2R"},
+      {"an arrow key is a key", {{600, "\x1B[C"}, {700, "\x1B[3;2R"}}, "\x1B[C"},
+      {"after the window it is a key", {{kLateReportMs + 1, "\x1B[1;2R"}}, "\x1B[1;2R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = std::make_shared<LineState>();
+    state->arrivals = c.arrivals;
+    auto clock = std::make_unique<FakeClock>();
+    FakeClock* time = clock.get();
+    HeldInputConnection connection(std::make_unique<FakeLine>(state, time), "");
+    connection.DropLateReport(std::move(clock), kLateReportMs);
+    std::string keys;
+    std::uint8_t buffer[64];
+    while (time->MonotonicMs() < kLateReportMs + 1000) {
+      const int count = connection.Read(buffer, sizeof buffer, 250);
+      ASSERT_GE(count, 0);
+      keys.append(buffer, buffer + count);
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 }  // namespace
 }  // namespace gyr
