@@ -225,20 +225,25 @@ std::string UsageText() {
          "  --node N          this node's number (default: SBBSNNUM, the drop file, 1)\n"
          "  --nodes N         the number of nodes of the system (default 1; with --serve 4)\n"
          "  --charset C       cp437 sends the screens as they are, utf8 translates them\n"
-         "                    (default: utf8 for a local game in a UTF-8 locale, else cp437)\n"
+         "                    (default for a local game: the locale's charset, else what the\n"
+         "                    terminal shows; cp437 for a door)\n"
          "  --seed N          a fixed seed: the same game every time\n"
          "  --fast            no pauses, and no wait after the goodbye\n"
          "  --idle SECONDS    end the visit after this long without a key (default 300, 0: never)\n"
          "  --log FILE        the log file (default: GYR.LOG in the system directory)\n";
 }
 
-bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+std::optional<Charset> LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang) {
   for (const char* value : {lcAll, lcCtype, lang}) {
     if (value == nullptr || *value == '\0') continue;
-    const std::string text = Lower(value);
-    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    std::string text = Lower(value);
+    text = text.substr(0, text.find('@'));  // "de_DE.UTF-8@euro"
+    const auto dot = text.find('.');
+    if (dot == std::string::npos || dot + 1 == text.size()) return std::nullopt;
+    const std::string codeset = text.substr(dot + 1);
+    return codeset == "utf-8" || codeset == "utf8" ? Charset::Utf8 : Charset::Cp437;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace gyr

@@ -46,8 +46,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 // The text --help prints.
 std::string UsageText();
 
-// Whether the locale variables (the first one set of LC_ALL, LC_CTYPE, LANG)
-// ask for UTF-8. Any of them may be null.
-bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+// The charset the locale names: the first one set of LC_ALL, LC_CTYPE, LANG
+// decides, by its codeset part ("en_GB.UTF-8" is UTF-8, "de_DE.ISO-8859-1"
+// is not). Empty when that one names no codeset ("C", "POSIX", "en_GB") or
+// none is set; then only the terminal can tell. Any of them may be null.
+std::optional<Charset> LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang);
 
 }  // namespace gyr

@@ -19,6 +19,8 @@
 #include "bbs/LogFile.h"
 #include "link/TerminalConnection.h"
 #include "realhost/ProcessEntropy.h"
+#include "realhost/CharsetProbe.h"
+#include "realhost/HeldInputConnection.h"
 
 namespace gyr {
 namespace {
@@ -135,16 +137,33 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
       options.path ? CheckSystemFolder(*options.path, error) : LocalFolder(argv0, sampleData, error);
   if (!path) return nullptr;
   caller.systemPath = *path;
-  caller.utf8 = options.charset
-                    ? *options.charset == Charset::Utf8
-                    : LocaleWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                           std::getenv("LANG"));
+  std::unique_ptr<Connection> connection =
+      std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  const auto named =
+      LocaleCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (options.charset) {
+    caller.utf8 = *options.charset == Charset::Utf8;
+  } else if (named) {
+    caller.utf8 = *named == Charset::Utf8;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // A bare machine sets no locale: ask the terminal what it shows. The keys
+    // typed meanwhile are the door's.
+    auto clock = MakeSystemClock();
+    CharsetAnswer answer = ProbeCharset(*connection, *clock);
+    caller.utf8 = answer.utf8;
+    if (!answer.keys.empty() || !answer.answered) {
+      auto held =
+          std::make_unique<HeldInputConnection>(std::move(connection), std::move(answer.keys));
+      if (!answer.answered) held->DropLateReport(std::move(clock), kLateReportMs);
+      connection = std::move(held);
+    }
+  }
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
-  caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  caller.connection = std::move(connection);
   caller.line = "this terminal";
   return MakeHost(options, std::move(caller));
 }

@@ -159,20 +159,28 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
   }
 }
 
-TEST(CommandLine, UsesUtf8WhenTheLocaleSaysSo) {
+TEST(CommandLine, TakesTheCharsetTheLocaleNames) {
+  constexpr std::optional<Charset> kNone;
   struct Case {
     const char* all;
     const char* ctype;
     const char* lang;
-    bool utf8;
+    std::optional<Charset> charset;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "en_GB.UTF-8", true},  {nullptr, nullptr, "de_DE.utf8", true},
-      {"C", nullptr, "en_GB.UTF-8", false},     {"", "C.UTF-8", "C", true},
-      {nullptr, nullptr, nullptr, false},       {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, "en_GB.UTF-8", Charset::Utf8},
+      {nullptr, nullptr, "de_DE.utf8@euro", Charset::Utf8},
+      {"", "C.UTF-8", "C", Charset::Utf8},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::Cp437},
+      // The first one set decides, even when it names no charset.
+      {"C", nullptr, "en_GB.UTF-8", kNone},
+      {nullptr, nullptr, nullptr, kNone},
+      {nullptr, nullptr, "POSIX", kNone},
+      {nullptr, nullptr, "en_GB", kNone},
+      {nullptr, nullptr, "en_GB.", kNone},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LocaleWantsUtf8(c.all, c.ctype, c.lang), c.utf8)
+    EXPECT_EQ(LocaleCharset(c.all, c.ctype, c.lang), c.charset)
         << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
   }
 }
