@@ -1,26 +1,17 @@
 #include "door/NodeActivity.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <vector>
+#include <cerrno>
 
+#include "host/FolderFile.h"
 #include "host/Host.h"
 
 namespace gyr {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
-}
 
 // The record: the text cut to 30 characters, then zeros to the end.
 std::array<char, kActivityRecordSize> MakeRecord(std::string_view text) {
@@ -30,32 +21,37 @@ std::array<char, kActivityRecordSize> MakeRecord(std::string_view text) {
   return record;
 }
 
-// One update: seek to this node's record and write it in place. Other
-// programs keep the file open, so it is never rewritten whole.
-bool WriteRecord(const std::string& path, long offset,
-                 const std::array<char, kActivityRecordSize>& record) {
-  std::FILE* raw = std::fopen(path.c_str(), "r+b");
-  if (raw == nullptr) return false;
-  File file(raw);
-  if (std::fseek(raw, offset, SEEK_SET) != 0) return false;
-  if (std::fwrite(record.data(), 1, record.size(), raw) != record.size()) return false;
-  // The bytes reach the file when it is closed; a failed flush is a failed write.
-  return std::fclose(file.release()) == 0;
-}
-
 }  // namespace
 
 ActivityFileCreation CreateActivityFile(const std::string& path, int nodeCount) {
-  // "x": the create fails when the file is already there, so two nodes
-  // starting together never zero each other's records.
-  std::FILE* raw = std::fopen(path.c_str(), "wbx");
-  if (raw == nullptr) {
-    return FileExists(path) ? ActivityFileCreation::AlreadyThere : ActivityFileCreation::Failed;
+  // The zeros go into a file of our own first, which is then linked into
+  // place: the link fails when the file is already there, and no node ever
+  // sees the new file before its records are all zero, so none of their
+  // writes can be zeroed after them.
+  std::string temporary;
+  const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
+  if (!file) return ActivityFileCreation::Failed;
+  const std::string zeros(
+      static_cast<std::size_t>(std::max(nodeCount, 0)) * kActivityRecordSize, '\0');
+  const bool written = WriteAll(file.Get(), zeros);
+  const int linked = written ? ::link(temporary.c_str(), path.c_str()) : -1;
+  const int linkError = errno;
+  ::unlink(temporary.c_str());
+  if (linked == 0) return ActivityFileCreation::Created;
+  if (written && linkError == EEXIST) return ActivityFileCreation::AlreadyThere;
+  if (!written) return ActivityFileCreation::Failed;
+
+  // A file system without hard links: create in place, and let the length
+  // come from ftruncate, which adds zeros beyond the end and never writes
+  // over a record another node has put there meanwhile.
+  const UniqueFd direct = CreateFolderFile(path);
+  if (!direct) {
+    return errno == EEXIST ? ActivityFileCreation::AlreadyThere : ActivityFileCreation::Failed;
   }
-  File file(raw);
-  if (nodeCount > 0) {
-    const std::vector<char> zeros(static_cast<std::size_t>(nodeCount) * kActivityRecordSize, 0);
-    std::fwrite(zeros.data(), 1, zeros.size(), raw);
+  struct stat status {};
+  if (::fstat(direct.Get(), &status) == 0 && status.st_size < static_cast<off_t>(zeros.size())) {
+    if (::ftruncate(direct.Get(), static_cast<off_t>(zeros.size())) != 0) {
+    }
   }
   return ActivityFileCreation::Created;
 }
@@ -63,16 +59,29 @@ ActivityFileCreation CreateActivityFile(const std::string& path, int nodeCount) 
 bool SetActivity(Host& host, std::string_view text) {
   const HostVariables& vars = host.Variables();
   const std::string path = vars.SystemPath + kActivityFileName;
-  const long offset = (static_cast<long>(vars.NodeNumber) - 1) * static_cast<long>(kActivityRecordSize);
+  const long long offset =
+      (static_cast<long long>(vars.NodeNumber) - 1) * static_cast<long long>(kActivityRecordSize);
+  // A node number of 0 would write before the file: nothing is written
+  // rather than some other node's record.
+  if (offset < 0) return false;
   const auto record = MakeRecord(text);
   for (int attempt = 0; attempt < kActivityAttempts; ++attempt) {
-    if (!FileExists(path) &&
-        CreateActivityFile(path, vars.NodeCount) == ActivityFileCreation::Failed) {
+    UniqueFd file = OpenFolderFile(path, FolderAccess::Update);
+    if (!file && errno == ENOENT) {
+      if (CreateActivityFile(path, vars.NodeCount) == ActivityFileCreation::Failed) return false;
+      continue;
+    }
+    if (!file && (errno == ELOOP || errno == EINVAL)) {
+      const char* what = errno == ELOOP ? "a symbolic link" : "not a regular file";
+      host.WriteLog(0, std::string("Gyr 1.0 : TOLVAN.ON is ") + what +
+                           "; the activity record is not written");
       return false;
     }
-    // A node number of 0 gives a negative offset: the seek fails and nothing
-    // is written rather than some other node's record.
-    if (offset >= 0 && WriteRecord(path, offset, record)) return true;
+    // One write in place: other programs keep the file open, so it is never
+    // rewritten whole.
+    if (file && WriteAllAt(file.Get(), std::string_view(record.data(), record.size()), offset)) {
+      return true;
+    }
   }
   return false;
 }

@@ -1,8 +1,9 @@
 #include "host/NodeTable.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+
+#include "host/FolderFile.h"
 
 namespace gyr {
 namespace {
@@ -61,16 +62,13 @@ std::vector<pid_t> NodeTable::Processes() const {
 
 bool BlankActivityRecord(const std::string& path, int node) {
   if (node < 1) return false;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  // In and out without truncation: the other nodes' records stay as they are.
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!file) return false;
-  file.seekp(static_cast<std::streamoff>(node - 1) * static_cast<std::streamoff>(kRecordSize));
+  // In place, without truncation: the other nodes' records stay as they
+  // are. A link in the file's place is never followed.
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Update);
+  if (!file) return errno == ENOENT;
   const std::array<char, kRecordSize> zeros{};
-  file.write(zeros.data(), zeros.size());
-  file.flush();
-  return static_cast<bool>(file);
+  return WriteAllAt(file.Get(), std::string_view(zeros.data(), zeros.size()),
+                    static_cast<long long>(node - 1) * static_cast<long long>(kRecordSize));
 }
 
 }  // namespace gyr
