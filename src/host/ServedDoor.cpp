@@ -41,6 +41,10 @@ class ServedConnection final : public Connection {
   bool Write(const std::uint8_t* data, std::size_t size) override {
     return telnet_.Write(data, size);
   }
+  void SetWriteLimits(int stallMs, int totalMs) override {
+    telnet_.SetWriteLimits(stallMs, totalMs);
+  }
+  bool WriteStalled() const override { return telnet_.WriteStalled(); }
 
  private:
   TelnetConnection telnet_;
