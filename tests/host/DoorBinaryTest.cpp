@@ -546,5 +546,43 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
   }
 }
 
+// A caller who stops reading while keys that redraw the menu still come: the
+// door soon blocks in a send. The write's bound (here the idle limit, which
+// comes before the 60-second one) must end the visit through the hang-up
+// path, with the game's result saved and the record blank.
+TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  // Small buffers, so that the door's output fills them within a few keys.
+  const int small = 4096;
+  ::setsockopt(line.doorEnd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(line.peer.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  auto door = StartOnSocket(line, "annie", {"--idle", "3", "--seed", std::to_string(seed)});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s));
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+
+  // From here on nothing is read: each arrow key makes the door redraw.
+  std::string keys;
+  for (int i = 0; i < 400; ++i) keys += "\x1b[B\x1b[A";
+  ASSERT_TRUE(line.peer.Send(keys));
+  const auto status = door->Wait(15s);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+
+  EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
+  const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const LogLine& l) {
+    return l.text == "Gyrandor host: caller stopped reading";
+  })) << ReadSystemFile("GYR.LOG");
+  const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
+}
+
 }  // namespace
 }  // namespace gyr
