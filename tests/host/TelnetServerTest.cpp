@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TelnetServerTestSupport.h"
 #include "host/HangUpSignal.h"
@@ -272,6 +274,45 @@ TEST(TelnetServer, SigtermKillsANodeThatWillNotStopInTime) {
   EXPECT_EQ(served.dir.Read("HANGUPS"), "");
   EXPECT_EQ(CountLogLines(served.Log(), {"node 1: ", "did not stop in time; killed"}), 1);
   EXPECT_EQ(Record(served.dir, 1), std::string(kRecord, '\0'));
+}
+
+// Sixteen connections that each type a byte now and then, never a whole
+// name: they fill every place in the name dialogue. The name deadline counts
+// from each connection's start, so they are let go at it however they
+// drip, and a real caller gets in after them.
+TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
+  ServeSettings settings;
+  settings.nameTimeoutMs = 1500;
+  Served served(settings);
+  const int port = served.server->Port();
+  std::vector<std::unique_ptr<testing::RawCaller>> drips;
+  for (int i = 0; i < settings.maxWaiting; ++i) {
+    drips.push_back(std::make_unique<testing::RawCaller>(port));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TelnetClient early(port);  // every place in the dialogue is taken
+    EXPECT_TRUE(early.WaitFor("Too many callers", 3s)) << early.Data();
+  }
+  bool allClosed = false;
+  while (!allClosed && std::chrono::steady_clock::now() - start < 6s) {
+    allClosed = true;
+    for (auto& drip : drips) {
+      if (!drip) continue;
+      drip->SendSome("a");
+      if (drip->ClosedByServer()) {
+        drip.reset();  // as a client does once the server has closed
+      } else {
+        allClosed = false;
+      }
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(allClosed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  auto ann = Enter(port, "Ann", 1);
+  ann->Send("x");
+  EXPECT_TRUE(ann->WaitFor("key=78"));
 }
 
 TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
