@@ -144,12 +144,22 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     ASSERT_TRUE(flood.Connected());
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(neverReads.SendSome("Eve\r\n"), 5u);
-    std::string keys = "\r";
-    while (keys.size() < 60'000) keys += "\x1b[B\x1b[A";
+    // Keypad 6 and 4 move the menu's highlight, and each move is redrawn.
+    std::string keys;
+    while (keys.size() < 60'000) keys += "64";
     const std::string letters(64 * 1024, 'A');
-    // Keys go on until the door behind the never-reader, blocked in a send,
-    // is ended.
+    // Keys typed while the door starts: the server keeps only the first few.
     std::size_t sent = 0;
+    const auto typedAhead = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < typedAhead) {
+      sent += neverReads.SendSome(keys);
+      sent += flood.SendSome(letters);
+      std::this_thread::sleep_for(1ms);
+    }
+    // Past the title's pause, then nothing is read any more. Keys go on
+    // until the door, blocked in a send, is ended.
+    ASSERT_TRUE(neverReads.WaitFor("Ready?", 10s));
+    ASSERT_EQ(neverReads.SendSome("\r"), 1u);
     const auto start = std::chrono::steady_clock::now();
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() - start < 20s) {

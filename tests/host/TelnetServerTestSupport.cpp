@@ -67,6 +67,21 @@ std::size_t RawCaller::SendSome(std::string_view bytes) {
   return sent > 0 ? static_cast<std::size_t>(sent) : 0;
 }
 
+bool RawCaller::WaitFor(std::string_view text, Ms timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  char buffer[4096];
+  while (data_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<Ms>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || socket_ < 0) return false;
+    pollfd entry{socket_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got == 0) return false;
+    if (got > 0) data_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
 bool RawCaller::ClosedByServer() {
   if (socket_ < 0) return true;
   char buffer[4096];

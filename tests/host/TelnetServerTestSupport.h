@@ -98,11 +98,14 @@ class RawCaller {
   std::size_t SendSome(std::string_view bytes);
   // Reads and drops what has come; true once the server has closed.
   bool ClosedByServer();
+  // Reads until what came holds text (telnet commands and all); true if it did.
+  bool WaitFor(std::string_view text, Ms timeout);
   bool Connected() const { return socket_ >= 0; }
 
  private:
   int socket_ = -1;
   bool closed_ = false;
+  std::string data_;
 };
 
 // Polls condition every 20 ms until it holds or timeout passes.
