@@ -315,6 +315,9 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
       {"DOOR33.SYS", Door32(true, 0, 0, "annie")},
       {"DORINFOX.DEF", DorInfo(true, "1")},
       {"DOOR32.SYS", "", false},  // no such file
+      // A real name of 100 KB: read in part, the emulation line would be lost.
+      {"DOOR32.SYS", "0\r\n0\r\n38400\r\nBBS\r\n1\r\n" + std::string(100'000, 'R') +
+                         "\r\nannie\r\n50\r\n60\r\n1\r\n1\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName + " holding " + std::to_string(c.text.size()) + " bytes");
@@ -567,11 +570,18 @@ TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
   ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
 
-  // From here on nothing is read: each arrow key makes the door redraw.
+  // From here on nothing is read, and keys go on coming until the door
+  // ends: keypad 6 and 4 move the menu's highlight, and each move is redrawn.
   std::string keys;
-  for (int i = 0; i < 400; ++i) keys += "\x1b[B\x1b[A";
-  ASSERT_TRUE(line.peer.Send(keys));
-  const auto status = door->Wait(15s);
+  for (int i = 0; i < 2000; ++i) keys += "64";
+  std::optional<int> status;
+  const auto start = std::chrono::steady_clock::now();
+  while (!status && std::chrono::steady_clock::now() - start < 15s) {
+    if (::send(line.peer.Fd(), keys.data(), keys.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+      std::this_thread::sleep_for(5ms);
+    }
+    status = door->Wait(5ms);
+  }
   ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
 
   EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
