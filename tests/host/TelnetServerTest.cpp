@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -313,6 +314,35 @@ TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
   auto ann = Enter(port, "Ann", 1);
   ann->Send("x");
   EXPECT_TRUE(ann->WaitFor("key=78"));
+}
+
+// A connect-and-close loop from one address: the log gets a few lines a
+// second about it, and a line saying how many were left out.
+TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
+  Served served;
+  const int port = served.server->Port();
+  constexpr int kConnections = 120;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kConnections; ++i) {
+    testing::RawCaller caller(port);
+    ASSERT_TRUE(caller.Connected());
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() + 2.0;
+  // The last notes come once the address's second is over.
+  std::this_thread::sleep_for(2500ms);
+  const int about = CountLogLines(served.Log(), {"caller from 127.0.0.1:"});
+  EXPECT_GT(about, 0);
+  EXPECT_LE(about, static_cast<int>(5 * (seconds + 1)));
+  std::ifstream log(served.Log());
+  long leftOut = 0;
+  for (std::string line; std::getline(log, line);) {
+    const auto at = line.find("lines about 127.0.0.1 left out");
+    if (at == std::string::npos) continue;
+    const auto number = line.rfind(' ', at - 2);
+    leftOut += std::atol(line.c_str() + number + 1);
+  }
+  EXPECT_EQ(about + leftOut, kConnections);
 }
 
 TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
