@@ -51,6 +51,7 @@ ActivityFileCreation CreateActivityFile(const std::string& path, int nodeCount) 
   struct stat status {};
   if (::fstat(direct.Get(), &status) == 0 && status.st_size < static_cast<off_t>(zeros.size())) {
     if (::ftruncate(direct.Get(), static_cast<off_t>(zeros.size())) != 0) {
+      // A short file is still usable: each node's write extends it.
     }
   }
   return ActivityFileCreation::Created;

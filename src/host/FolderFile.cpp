@@ -190,6 +190,7 @@ bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::strin
     // not in cannot be given, and the folder's group remains then.
     ::fchmod(fd, old.st_mode & 07777);
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not a member of that group: the folder's group it is.
     }
   }
   bool ok = ::fsync(fd) == 0;

@@ -155,6 +155,7 @@ bool FolderLock::TryFallback(const LockWait& wait) {
   if (::rename(path.c_str(), aside.c_str()) == 0 && ReadToken(aside) != seen) {
     // A fresh holder's file: give it back.
     if (::link(aside.c_str(), path.c_str()) != 0) {
+      // Another node has created the file meanwhile: that one stands.
     }
   }
   ::unlink(aside.c_str());

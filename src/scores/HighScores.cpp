@@ -36,8 +36,10 @@ void LoadHighScores(Visit& visit) {
   HighScoreTable& table = visit.highScores;
   int error = 0;
   table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
-  if (!table.loadedBytes && error == ELOOP) {
-    visit.host.WriteLog(0, "Gyr 1.0 : GYR.STF is a symbolic link; it is not used");
+  if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
+    visit.host.WriteLog(0, "Gyr 1.0 : GYR.STF is " +
+                               std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
+                               "; it is not used");
   }
   DecodeScoreRecords(table.loadedBytes.value_or(std::string()), table);
   table.loaded = true;
@@ -50,7 +52,9 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
     case ScoreFileState::ReadOnly:
       return;  // the sysop keeps the file as it is
     case ScoreFileState::Refused:
-      return LogLostResults(visit, "GYR.STF is a symbolic link or not a regular file");
+      return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
+                                       ? "GYR.STF is a symbolic link"
+                                       : "GYR.STF is not a regular file or cannot be looked at");
     case ScoreFileState::Missing:
     case ScoreFileState::Writable:
       break;
