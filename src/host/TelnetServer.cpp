@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
 
 constexpr int kBacklog = 16;
+constexpr int kSendBufferBytes = 64 * 1024;  // per caller, in the kernel
 constexpr std::size_t kMaxOutput = 64 * 1024;  // a caller who never reads is let go
 constexpr Ms kClosingTime{2000};                // for a refused caller to read its line
 constexpr Ms kAcceptPause{200};                 // after running out of descriptors
@@ -246,6 +247,11 @@ void TelnetServer::Loop::Accept() {
     }
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A screen of the game is a few KiB. Without a cap the kernel would hold
+    // over a MiB for a caller who reads nothing (the send buffer grows with
+    // the loopback's large segments), before the door's write deadline could
+    // even begin to count.
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     Waiting& caller = waiting_.emplace_back();
     caller.socket = socket;
     caller.address = Describe(reinterpret_cast<const sockaddr*>(&address));

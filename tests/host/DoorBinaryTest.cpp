@@ -571,16 +571,17 @@ TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
 
   // From here on nothing is read, and keys go on coming until the door
-  // ends: keypad 6 and 4 move the menu's highlight, and each move is redrawn.
-  std::string keys;
-  for (int i = 0; i < 2000; ++i) keys += "64";
+  // ends: with "View the high scores" chosen, each Enter shows the list or
+  // leaves it again, and each time much of the screen is drawn anew. The
+  // Enters come one at a time, as a caller types, so that the door sends
+  // between them.
+  ASSERT_TRUE(caller.Step("6", "View"));
+  const std::string keys = "\r";
   std::optional<int> status;
   const auto start = std::chrono::steady_clock::now();
   while (!status && std::chrono::steady_clock::now() - start < 15s) {
-    if (::send(line.peer.Fd(), keys.data(), keys.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
-      std::this_thread::sleep_for(5ms);
-    }
-    status = door->Wait(5ms);
+    ::send(line.peer.Fd(), keys.data(), keys.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    status = door->Wait(20ms);
   }
   ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
 

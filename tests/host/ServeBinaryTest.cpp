@@ -156,16 +156,24 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
       sent += flood.SendSome(letters);
       std::this_thread::sleep_for(1ms);
     }
-    // Past the title's pause, then nothing is read any more. Keys go on
+    // Past the title's pause, "View the high scores" chosen, then nothing is
+    // read any more: each Enter shows the list or leaves it again, and each
+    // time much of the screen is drawn anew. The Enters come one at a time,
+    // as a caller types, so that the door sends between them; they go on
     // until the door, blocked in a send, is ended.
     ASSERT_TRUE(neverReads.WaitFor("Ready?", 10s));
     ASSERT_EQ(neverReads.SendSome("\r"), 1u);
+    ASSERT_TRUE(neverReads.WaitFor("Play", 10s));
+    ASSERT_EQ(neverReads.SendSome("6"), 1u);
+    ASSERT_TRUE(neverReads.WaitFor("View", 10s));
     const auto start = std::chrono::steady_clock::now();
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() - start < 20s) {
-      sent += neverReads.SendSome(keys);
-      sent += flood.SendSome(letters);
-      std::this_thread::sleep_for(2ms);
+      sent += neverReads.SendSome("\r");
+      for (int i = 0; i < 10; ++i) {
+        sent += flood.SendSome(letters);
+        std::this_thread::sleep_for(2ms);
+      }
       ended = dir.Read("GYR.LOG").find("caller stopped reading") != std::string::npos;
     }
     EXPECT_TRUE(ended) << dir.Read("GYR.LOG");
