@@ -224,15 +224,24 @@ TEST_F(ScoreSafetyTest, ASaveThatCannotHappenLogsTheReasonAndTheLostResult) {
     mode_t folderMode;
     bool asOtherUser;
     rlim_t fileSizeLimit;  // 0: none
+    bool foreignLockFile;  // another user's lock file, 0644, left by an older setup
     const char* reason;
   };
+  int folders = 0;
   for (const Case& c : {
-           Case{"disk full (file-size limit)", 0777, false, 100, "File too large"},
-           Case{"read-only folder", 0555, true, 0, "Permission denied"},
+           Case{"disk full (file-size limit)", 0777, false, 100, false, "File too large"},
+           Case{"read-only folder", 0555, true, 0, false, "Permission denied"},
+           Case{"lock refused", 0777, true, 0, true,
+                "the lock file cannot be used: Permission denied"},
        }) {
     SCOPED_TRACE(c.what);
-    const std::string folder = dir.File(std::string("f") + std::to_string(c.folderMode) + "/");
+    const std::string folder = dir.File("f" + std::to_string(++folders) + "/");
     std::filesystem::create_directory(folder);
+    if (c.foreignLockFile) {
+      const std::string lock = folder + "GYR.STF.LCK";
+      std::ofstream(lock).put('\0');
+      ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    }
     ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
     const auto result = RunInChild(
         [&] {
