@@ -14,7 +14,7 @@
 #include "link/DoorConnection.h"
 #include "bbs/DropFile.h"
 #include "link/FdConnection.h"
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 #include "ansi/KeyDecoder.h"
 #include "bbs/LogFile.h"
 #include "link/TerminalConnection.h"

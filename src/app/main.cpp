@@ -14,7 +14,7 @@
 #include "game/PuzzleCheck.h"
 #include "app/CommandLine.h"
 #include "bbs/DataFolder.h"
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 #include "app/HostLaunch.h"
 #include "game/PuzzleFormat.h"
 #include "scores/ScoreFile.h"

@@ -1,24 +1,16 @@
 #include "bbs/ActivityFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <vector>
+#include <cerrno>
+
+#include "bbs/FolderFile.h"
 
 namespace gyr {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
-}
 
 // The record: the text cut to 30 characters, then zeros to the end.
 std::array<char, kActivityRecordSize> MakeRecord(std::string_view text) {
@@ -28,51 +20,69 @@ std::array<char, kActivityRecordSize> MakeRecord(std::string_view text) {
   return record;
 }
 
-// One update: seek to the node's record and write it in place. Other
-// programs keep the file open, so it is never rewritten whole.
-bool WriteRecord(const std::string& path, long offset,
-                 const std::array<char, kActivityRecordSize>& record) {
-  std::FILE* raw = std::fopen(path.c_str(), "r+b");
-  if (raw == nullptr) return false;
-  File file(raw);
-  if (std::fseek(raw, offset, SEEK_SET) != 0) return false;
-  if (std::fwrite(record.data(), 1, record.size(), raw) != record.size()) return false;
-  // The bytes reach the file when it is closed; a failed flush is a failed write.
-  return std::fclose(file.release()) == 0;
-}
-
-long RecordOffset(int node) {
-  return (static_cast<long>(node) - 1) * static_cast<long>(kActivityRecordSize);
+long long RecordOffset(int node) {
+  return (static_cast<long long>(node) - 1) * static_cast<long long>(kActivityRecordSize);
 }
 
 }  // namespace
 
 ActivityFileCreation CreateActivityFile(const std::string& path, int nodeCount) {
-  // "x": the create fails when the file is already there, so two nodes
-  // starting together never zero each other's records.
-  std::FILE* raw = std::fopen(path.c_str(), "wbx");
-  if (raw == nullptr) {
-    return FileExists(path) ? ActivityFileCreation::AlreadyThere : ActivityFileCreation::Failed;
+  // The zeros go into a file of our own first, which is then linked into
+  // place: the link fails when the file is already there, and no node ever
+  // sees the new file before its records are all zero, so none of their
+  // writes can be zeroed after them.
+  std::string temporary;
+  const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
+  if (!file) return ActivityFileCreation::Failed;
+  const std::string zeros(
+      static_cast<std::size_t>(std::max(nodeCount, 0)) * kActivityRecordSize, '\0');
+  const bool written = WriteAll(file.Get(), zeros);
+  const int linked = written ? ::link(temporary.c_str(), path.c_str()) : -1;
+  const int linkError = errno;
+  ::unlink(temporary.c_str());
+  if (linked == 0) return ActivityFileCreation::Created;
+  if (written && linkError == EEXIST) return ActivityFileCreation::AlreadyThere;
+  if (!written) return ActivityFileCreation::Failed;
+
+  // A file system without hard links: create in place, and let the length
+  // come from ftruncate, which adds zeros beyond the end and never writes
+  // over a record another node has put there meanwhile.
+  const UniqueFd direct = CreateFolderFile(path);
+  if (!direct) {
+    return errno == EEXIST ? ActivityFileCreation::AlreadyThere : ActivityFileCreation::Failed;
   }
-  File file(raw);
-  if (nodeCount > 0) {
-    const std::vector<char> zeros(static_cast<std::size_t>(nodeCount) * kActivityRecordSize, 0);
-    std::fwrite(zeros.data(), 1, zeros.size(), raw);
+  struct stat status {};
+  if (::fstat(direct.Get(), &status) == 0 && status.st_size < static_cast<off_t>(zeros.size())) {
+    if (::ftruncate(direct.Get(), static_cast<off_t>(zeros.size())) != 0) {
+      // A short file is still usable: each node's write extends it.
+    }
   }
   return ActivityFileCreation::Created;
 }
 
-bool WriteActivityRecord(const std::string& path, int node, std::string_view text) {
-  // A node number of 0 would give a negative offset: nothing is written
+ActivityWrite WriteActivityRecord(const std::string& path, int node, std::string_view text) {
+  // A node number of 0 would write before the file: nothing is written
   // rather than some other node's record.
-  if (node < 1) return false;
-  return WriteRecord(path, RecordOffset(node), MakeRecord(text));
+  if (node < 1) return ActivityWrite::Failed;
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Update);
+  if (!file) {
+    if (errno == ENOENT) return ActivityWrite::Missing;
+    if (errno == ELOOP) return ActivityWrite::Link;
+    if (errno == EINVAL) return ActivityWrite::NotRegular;
+    return ActivityWrite::Failed;
+  }
+  const auto record = MakeRecord(text);
+  return WriteAllAt(file.Get(), std::string_view(record.data(), record.size()), RecordOffset(node))
+             ? ActivityWrite::Written
+             : ActivityWrite::Failed;
 }
 
 bool BlankActivityRecord(const std::string& path, int node) {
   if (node < 1) return false;
-  if (!FileExists(path)) return true;
-  return WriteRecord(path, RecordOffset(node), MakeRecord(""));
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Update);
+  if (!file) return errno == ENOENT;
+  const auto zeros = MakeRecord("");
+  return WriteAllAt(file.Get(), std::string_view(zeros.data(), zeros.size()), RecordOffset(node));
 }
 
 }  // namespace gyr

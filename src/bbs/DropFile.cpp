@@ -250,13 +250,19 @@ std::optional<DropFileInfo> ReadDropFile(const std::string& path, std::string& e
     error = "cannot read drop file " + shown;
     return std::nullopt;
   }
-  std::string text(kMaxFileBytes, '\0');
+  // One byte more than the cap tells a file that is too big: read only in
+  // part, its later lines (the emulation among them) would be lost.
+  std::string text(kMaxFileBytes + 1, '\0');
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (file.bad()) {
     error = "cannot read drop file " + shown;
     return std::nullopt;
   }
   text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxFileBytes) {
+    error = "drop file " + shown + " is larger than 64 KiB";
+    return std::nullopt;
+  }
 
   const Lines lines = SplitLines(text);
   if (std::all_of(lines.begin(), lines.end(), [](std::string_view line) {

@@ -1,9 +1,31 @@
 #include "bbs/LogFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
+
+#include "bbs/FolderFile.h"
 
 namespace gyr {
+namespace {
+
+// A full log is moved aside, unless another node has done so already (the
+// file at path is no longer the one we opened).
+bool RotateIfFull(int fd, const std::string& path, std::size_t rotateBytes) {
+  struct stat opened {};
+  struct stat there {};
+  if (::fstat(fd, &opened) != 0 || static_cast<std::size_t>(opened.st_size) < rotateBytes) {
+    return false;
+  }
+  if (::lstat(path.c_str(), &there) != 0 || there.st_ino != opened.st_ino ||
+      there.st_dev != opened.st_dev) {
+    return true;  // already moved: write to the new one
+  }
+  return std::rename(path.c_str(), (path + ".OLD").c_str()) == 0;
+}
+
+}  // namespace
 
 std::string FormatLogLine(int node, std::string_view text, std::time_t when) {
   std::tm local{};
@@ -19,15 +41,17 @@ std::string FormatLogLine(int node, std::string_view text, std::time_t when) {
   return line;
 }
 
-void AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when) {
+void AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when,
+                   std::size_t rotateBytes) {
   const std::string line = FormatLogLine(node, text, when);
-  std::ofstream file;
-  // Unbuffered, so the line goes out in one write: appends of other nodes
-  // cannot land inside it.
-  file.rdbuf()->pubsetbuf(nullptr, 0);
-  file.open(path, std::ios::binary | std::ios::app);
+  UniqueFd file = OpenFolderFile(path, FolderAccess::Append);
   if (!file) return;
-  file.write(line.data(), static_cast<std::streamsize>(line.size()));
+  if (RotateIfFull(file.Get(), path, rotateBytes)) {
+    file = OpenFolderFile(path, FolderAccess::Append);
+    if (!file) return;
+  }
+  // One write: appends of other nodes cannot land inside the line.
+  WriteAll(file.Get(), line);
 }
 
 }  // namespace gyr

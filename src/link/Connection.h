@@ -17,6 +17,12 @@ class Connection {
   virtual int Read(std::uint8_t* buffer, int size, int timeoutMs) = 0;
   // Sends every byte; false once the caller is gone.
   virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+  // Bounds the writes that follow: a write gives up, as for a caller who is
+  // gone, when no byte has left for stallMs or totalMs after it began
+  // (-1: no bound). A caller who stops reading cannot hold the door in a send.
+  virtual void SetWriteLimits(int /*stallMs*/, int /*totalMs*/) {}
+  // The write that failed gave up on its limits: the caller stopped reading.
+  virtual bool WriteStalled() const { return false; }
 };
 
 }  // namespace gyr

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/BoundedWrite.h"
 #include "link/Connection.h"
 
 namespace gyr {
@@ -19,18 +20,20 @@ class FdConnection : public Connection {
 
   // Waits with poll(); a negative timeout waits for as long as it takes.
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override;
-  // Writes until all is out, waiting while a non-blocking descriptor is full.
-  // A closed peer gives false, never SIGPIPE.
+  // Writes until all is out, waiting for room within the write limits. A
+  // closed peer gives false, never SIGPIPE.
   bool Write(const std::uint8_t* data, std::size_t size) override;
+  void SetWriteLimits(int stallMs, int totalMs) override { limits_ = {stallMs, totalMs}; }
+  bool WriteStalled() const override { return stalled_; }
 
   int Descriptor() const { return fd_; }
 
  private:
-  bool WriteSome(const std::uint8_t* data, std::size_t size, std::size_t& written);
-
   int fd_;
   bool socket_;
   bool gone_ = false;
+  bool stalled_ = false;
+  WriteLimits limits_;
 };
 
 }  // namespace gyr

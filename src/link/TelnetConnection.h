@@ -30,6 +30,8 @@ class TelnetConnection : public Connection {
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override;
   // Doubles every 0xFF on the way out.
   bool Write(const std::uint8_t* data, std::size_t size) override;
+  void SetWriteLimits(int stallMs, int totalMs) override { raw_.SetWriteLimits(stallMs, totalMs); }
+  bool WriteStalled() const override { return raw_.WriteStalled(); }
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 
 namespace gyr {
 
 TerminalConnection::TerminalConnection(int inputFd, int outputFd, bool signalKeys)
-    : input_(inputFd), output_(outputFd) {
+    : input_(inputFd), output_(outputFd), outputSocket_(IsSocketDescriptor(outputFd)) {
   if (!isatty(input_) || tcgetattr(input_, &saved_) != 0) return;
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -49,28 +49,11 @@ int TerminalConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
 }
 
 bool TerminalConnection::Write(const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(output_, data, size);
-    if (written > 0) {
-      data += written;
-      size -= static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) {
-      if (HangUpSignalled()) {
-        RestoreTerminal();
-        return false;
-      }
-      continue;
-    }
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd wanted{output_, POLLOUT, 0};
-      if (poll(&wanted, 1, 1000) < 0 && errno != EINTR) return false;
-      continue;
-    }
-    return false;
-  }
-  return true;
+  const WriteEnd end = WriteBounded(output_, outputSocket_, data, size, limits_);
+  if (end == WriteEnd::Done) return true;
+  stalled_ = end == WriteEnd::Stalled;
+  if (end == WriteEnd::Signalled) RestoreTerminal();
+  return false;
 }
 
 }  // namespace gyr

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/BoundedWrite.h"
 #include "link/Connection.h"
 
 namespace gyr {
@@ -23,6 +24,8 @@ class TerminalConnection final : public Connection {
 
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override;
   bool Write(const std::uint8_t* data, std::size_t size) override;
+  void SetWriteLimits(int stallMs, int totalMs) override { limits_ = {stallMs, totalMs}; }
+  bool WriteStalled() const override { return stalled_; }
 
   // Puts the terminal back as it was; safe to call more than once.
   void RestoreTerminal();
@@ -31,6 +34,9 @@ class TerminalConnection final : public Connection {
   int input_;
   int output_;
   bool raw_ = false;
+  bool outputSocket_ = false;
+  bool stalled_ = false;
+  WriteLimits limits_;
   termios saved_{};
 };
 

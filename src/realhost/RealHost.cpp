@@ -58,9 +58,12 @@ void RealHost::Finish() {
   finished_ = true;
   if (!PlainCaller()) encoder_.ResetColours();
   const std::string bytes = encoder_.Take();
-  if (!gone_ && !bytes.empty() &&
-      !connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
-    gone_ = true;
+  if (!gone_ && !bytes.empty()) {
+    // The visit is over: a caller who takes nothing holds the door no longer.
+    connection_->SetWriteLimits(kLastWriteMs, kLastWriteMs);
+    if (!connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+      gone_ = true;
+    }
   }
 }
 
@@ -117,12 +120,29 @@ bool RealHost::Flush() {
   if (!encoder_.HasOutput()) return false;
   const std::string bytes = encoder_.Take();
   if (gone_ || bytes.empty()) return false;
+  connection_->SetWriteLimits(kWriteStallMs, WriteTimeLeftMs());
   if (!connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
     gone_ = true;
     callerGone_ = true;
-    if (!hungUp_) HangUp("connection lost while sending");
+    if (!hungUp_) {
+      HangUp(connection_->WriteStalled() ? "caller stopped reading" : "connection lost while sending");
+    }
   }
   return true;
+}
+
+int RealHost::WriteTimeLeftMs() const {
+  // A send that waits is bounded by the limits a wait for keys would meet
+  // too; a moment past them lets the goodbye line go to a caller who reads.
+  const std::int64_t now = clock_->MonotonicMs();
+  std::optional<std::int64_t> end = deadlineMs_;
+  if (options_.idleSeconds > 0) {
+    const std::int64_t idleEnd = lastKeyMs_ + static_cast<std::int64_t>(options_.idleSeconds) * 1000;
+    end = end ? std::min(*end, idleEnd) : idleEnd;
+  }
+  if (!end) return -1;
+  constexpr std::int64_t kDayMs = 86'400'000;
+  return static_cast<int>(std::clamp<std::int64_t>(*end - now, kLastWriteMs, kDayMs));
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -47,6 +47,10 @@ class RealHost final : public Host {
   // How long the first bytes of a key's escape sequence wait for the rest.
   static constexpr int kSequenceHoldMs = 40;
   static constexpr int kGoodbyeWaitMs = 2'000;
+  // Output that cannot leave for this long ends the visit as a hang-up.
+  static constexpr int kWriteStallMs = 60'000;
+  // The longest a write may wait once the visit is over or past its limits.
+  static constexpr int kLastWriteMs = 1'000;
 
   RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
            std::unique_ptr<HostClock> clock = MakeSystemClock());
@@ -96,6 +100,8 @@ class RealHost final : public Host {
  private:
   void Output(std::uint8_t byte);
   bool Flush();  // true when bytes went out
+  // How long a send may wait before the idle or time limit would end the visit.
+  int WriteTimeLeftMs() const;
   // Reads what the caller has sent within timeoutMs; hangs up when the caller is gone.
   void ReadInput(int timeoutMs);
   int TakeKey();

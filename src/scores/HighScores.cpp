@@ -1,30 +1,76 @@
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 
+#include <cerrno>
+
 #include "visit/Visit.h"
+#include "bbs/FolderFile.h"
+#include "host/Host.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
 
 namespace gyr {
+namespace {
+
+// One line for the sysop: why the save did not happen and what it would have
+// kept, so that the results can be entered by hand.
+void LogLostResults(Visit& visit, const std::string& reason) {
+  std::string line = "Gyr 1.0 : high scores not saved (" + reason + ")";
+  const auto& submitted = visit.highScores.submitted;
+  if (submitted.empty()) {
+    line += "; this visit had no results";
+  } else {
+    line += "; lost:";
+    for (std::size_t i = 0; i < submitted.size(); ++i) {
+      line += (i == 0 ? " " : ", ") + submitted[i].name + " " + std::to_string(submitted[i].score);
+    }
+  }
+  visit.host.WriteLog(0, line);
+  // Logged once: a second save on the way out (a hang-up during the
+  // farewell) would only say it again.
+  visit.highScores.submitted.clear();
+}
+
+}  // namespace
 
 void LoadHighScores(Visit& visit) {
   HighScoreTable& table = visit.highScores;
-  table.loadedBytes = ReadScoreFile(visit.ScoreFilePath);
+  int error = 0;
+  table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
+  if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
+    visit.host.WriteLog(0, "Gyr 1.0 : GYR.STF is " +
+                               std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
+                               "; it is not used");
+  }
   DecodeScoreRecords(table.loadedBytes.value_or(std::string()), table);
   table.loaded = true;
   table.submitted.clear();
 }
 
-void SaveHighScores(Visit& visit) {
+void SaveHighScores(Visit& visit, const LockWait& wait) {
   HighScoreTable& table = visit.highScores;
-  const ScoreFileLock lock(visit.ScoreFilePath);
-  if (!lock.Opened()) return;  // the folder is not writable
-  if (!ScoreFileWritable(visit.ScoreFilePath)) return;
+  switch (ScoreFileStatus(visit.ScoreFilePath)) {
+    case ScoreFileState::ReadOnly:
+      return;  // the sysop keeps the file as it is
+    case ScoreFileState::Refused:
+      return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
+                                       ? "GYR.STF is a symbolic link"
+                                       : "GYR.STF is not a regular file or cannot be looked at");
+    case ScoreFileState::Missing:
+    case ScoreFileState::Writable:
+      break;
+  }
+  const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
+  if (!lock.Held()) return LogLostResults(visit, lock.Reason());
 
   // Another node may have saved since this visit loaded: its results stay,
   // and this visit's enter by the same rules, in the order they were played.
   HighScoreTable fresh = table;
-  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath);
+  int error = 0;
+  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
+  if (!now && error != ENOENT) {
+    return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
+  }
   if (!table.loaded || now != table.loadedBytes) {
     DecodeScoreRecords(now.value_or(std::string()), fresh);
     for (const SubmittedResult& result : table.submitted) {
@@ -33,7 +79,8 @@ void SaveHighScores(Visit& visit) {
   }
 
   const std::string bytes = EncodeScoreRecords(fresh);
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, !lock.Locked())) return;
+  std::string reason;
+  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
 
   // Saved: what is on disk is now this visit's starting point, so a second
   // save (a hang-up during the farewell) enters nothing twice.

@@ -1,9 +1,9 @@
 // GYR.STF on disk, shared by every node of the system: read it, lock it
 // against the other nodes, and replace it whole so that no reader ever sees
-// half a file.
+// half a file. Another user of the folder may have planted a link in its
+// place: the file is never read or written through one.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,38 +11,27 @@
 namespace gyr {
 
 // The first 300 bytes of the file (fewer when it is shorter); none when it
-// cannot be opened.
-std::optional<std::string> ReadScoreFile(const std::string& path);
+// cannot be opened, is a symbolic link or is not a regular file. error, when
+// given, gets the errno of the failure (ENOENT: there is no file).
+std::optional<std::string> ReadScoreFile(const std::string& path, int* error = nullptr);
 
-// False when the file is there but may not be written: a sysop who protects
-// GYR.STF keeps it as it is.
-bool ScoreFileWritable(const std::string& path);
-
-// An advisory write lock on path + ".LCK", the lock file beside GYR.STF,
-// created when missing. It waits while another node holds the lock, and is
-// released when this object goes.
-class ScoreFileLock {
- public:
-  explicit ScoreFileLock(const std::string& scoreFilePath);
-  ~ScoreFileLock();
-  ScoreFileLock(const ScoreFileLock&) = delete;
-  ScoreFileLock& operator=(const ScoreFileLock&) = delete;
-
-  // False when the lock file could not be opened: the folder is not writable.
-  bool Opened() const { return file_ != nullptr; }
-  // False when the file system refused the lock (some network file systems
-  // without a lock service); the save then goes on unguarded.
-  bool Locked() const { return locked_; }
-
- private:
-  std::FILE* file_ = nullptr;
-  bool locked_ = false;
+enum class ScoreFileState {
+  Missing,   // created by the save
+  Writable,  // replaced by the save
+  ReadOnly,  // no write permission bits: the sysop keeps it as it is
+  Refused,   // a symbolic link or not a regular file: never used
 };
+// Judged by the file's mode bits alone, so that a door running as root keeps
+// a read-only file too.
+ScoreFileState ScoreFileStatus(const std::string& path);
 
-// Writes bytes to a temporary file in the same folder, flushes it to disk and
-// renames it over path. True when the new file is in place; otherwise the old
-// file is untouched and the temporary file is gone. uniqueTemporary: another
-// process may be writing at the same time (no lock held).
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, bool uniqueTemporary);
+// The lock file every writer of GYR.STF takes (see FolderLock).
+std::string ScoreLockPath(const std::string& scoreFilePath);
+
+// Writes bytes to a temporary file of an unpredictable name in the same
+// folder, syncs it and renames it over path, keeping path's mode and group.
+// True when the new file is in place; otherwise the old file is untouched,
+// the temporary file is gone and reason says why.
+bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason);
 
 }  // namespace gyr

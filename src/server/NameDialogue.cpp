@@ -122,7 +122,7 @@ void NameDialogue::Key(std::uint8_t byte) {
     if (byte == '\n' || byte == 0) return;
   }
   if (state_ != State::Asking) {
-    leftover_ += static_cast<char>(byte);
+    if (leftover_.size() < kMaxLeftover) leftover_ += static_cast<char>(byte);
     return;
   }
   // Cursor and function keys: ESC, then for ESC [ and ESC O parameters up

@@ -18,6 +18,9 @@ class NameDialogue {
  public:
   static constexpr std::size_t kMaxName = 25;
   static constexpr std::size_t kMaxTerminalType = 40;
+  // Keys typed ahead of the door beyond this are dropped: a caller who
+  // floods the line while the door starts cannot grow the server.
+  static constexpr std::size_t kMaxLeftover = 4096;
 
   enum class State { Asking, Named, Broken };
 
@@ -48,7 +51,8 @@ class NameDialogue {
   bool TerminalTypePending() const { return !terminalTypeAnswered_; }
   int Columns() const { return columns_; }  // 0 until the client says
   int Rows() const { return rows_; }
-  // Keys the caller typed after the line end of the name.
+  // Keys the caller typed after the line end of the name, the first
+  // kMaxLeftover of them.
   const std::string& Leftover() const { return leftover_; }
   // The name ended on a CR and nothing came after it yet: an LF or NUL that
   // still comes belongs to that Enter.

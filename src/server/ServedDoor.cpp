@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "realhost/CallerLog.h"
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 #include "realhost/ProcessEntropy.h"
 #include "host/Host.h"
 #include "realhost/RealHost.h"
@@ -43,6 +43,10 @@ class ServedConnection final : public Connection {
   bool Write(const std::uint8_t* data, std::size_t size) override {
     return telnet_.Write(data, size);
   }
+  void SetWriteLimits(int stallMs, int totalMs) override {
+    telnet_.SetWriteLimits(stallMs, totalMs);
+  }
+  bool WriteStalled() const override { return telnet_.WriteStalled(); }
 
  private:
   TelnetConnection telnet_;

@@ -28,6 +28,7 @@
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
 #include "ansi/TerminalType.h"
+#include "server/LogThrottle.h"
 
 namespace gyr {
 namespace {
@@ -36,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
 
 constexpr int kBacklog = 16;
+constexpr int kSendBufferBytes = 64 * 1024;  // per caller, in the kernel
 constexpr std::size_t kMaxOutput = 64 * 1024;  // a caller who never reads is let go
 constexpr Ms kClosingTime{2000};                // for a refused caller to read its line
 constexpr Ms kAcceptPause{200};                 // after running out of descriptors
@@ -92,6 +94,10 @@ struct Waiting {
   std::string output;
   Clock::time_point deadline;  // naming: the name timeout; starting: the terminal type's;
                                // closing: the end of the wait
+  // When a caller who has not given a name, or whose door has not started
+  // because the caller reads nothing, is let go. It counts from the
+  // connection's start: no byte the caller sends moves it.
+  Clock::time_point expires;
   bool shutDown = false;       // closing: our side is shut, reading what is left
   Clock::time_point accepted = Clock::now();
   int node = 0;
@@ -113,6 +119,16 @@ class TelnetServer::Loop {
     const std::string path =
         settings_.logPath.empty() ? settings_.systemPath + "GYR.LOG" : settings_.logPath;
     AppendLogLine(path, node, "Gyrandor server: " + text, std::time(nullptr));
+  }
+  // A line about a caller who has no door yet: a few a second per address.
+  void LogCaller(const Waiting& caller, int node, const std::string& text) {
+    std::vector<std::string> notes;
+    const bool allowed = throttle_.Allow(AddressWithoutPort(caller.address), Clock::now(), notes);
+    for (const std::string& note : notes) Log(0, note);
+    if (allowed) Log(node, text);
+  }
+  void LogLeftOut() {
+    for (const std::string& note : throttle_.Sweep(Clock::now())) Log(0, note);
   }
 
   void ReadSignals();
@@ -136,6 +152,7 @@ class TelnetServer::Loop {
   std::list<Waiting> waiting_;
   bool stopping_ = false;
   Clock::time_point acceptPausedUntil_{};
+  LogThrottle throttle_;
 };
 
 int TelnetServer::Loop::Run() {
@@ -156,6 +173,7 @@ int TelnetServer::Loop::Run() {
       if (caller.phase != Waiting::Phase::Starting || caller.output.empty()) {
         wake = std::min(wake, caller.deadline);
       }
+      if (caller.phase == Waiting::Phase::Starting) wake = std::min(wake, caller.expires);
     }
     const int ready = ::poll(fds.data(), fds.size(), MsUntil(wake));
     if (ready < 0 && errno != EINTR) {
@@ -175,6 +193,7 @@ int TelnetServer::Loop::Run() {
     }
     Reap();
     CheckDeadlines();
+    LogLeftOut();
     for (Waiting& caller : waiting_) {
       if (caller.phase == Waiting::Phase::Starting && caller.output.empty() && !caller.done &&
           (!caller.dialogue->TerminalTypePending() || Clock::now() >= caller.deadline)) {
@@ -229,6 +248,11 @@ void TelnetServer::Loop::Accept() {
     }
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A screen of the game is a few KiB. Without a cap the kernel would hold
+    // over a MiB for a caller who reads nothing (the send buffer grows with
+    // the loopback's large segments), before the door's write deadline could
+    // even begin to count.
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
     Waiting& caller = waiting_.emplace_back();
     caller.socket = socket;
     caller.address = Describe(reinterpret_cast<const sockaddr*>(&address));
@@ -241,7 +265,8 @@ void TelnetServer::Loop::Accept() {
              "caller from " + caller.address + " refused: too many callers connecting");
     } else {
       caller.dialogue = std::make_unique<NameDialogue>();
-      caller.deadline = Clock::now() + Ms(settings_.nameTimeoutMs);
+      caller.expires = caller.accepted + Ms(settings_.nameTimeoutMs);
+      caller.deadline = caller.expires;
       caller.output = caller.dialogue->Output();
       caller.dialogue->Sent(caller.output.size());
       if (caller.dialogue->Current() == NameDialogue::State::Broken) {
@@ -269,7 +294,7 @@ void TelnetServer::Loop::Refuse(Waiting& caller, const std::string& line,
     nodes_.Free(caller.node);
     caller.node = 0;
   }
-  Log(0, logText);
+  LogCaller(caller, 0, logText);
 }
 
 void TelnetServer::Loop::Serve(Waiting& caller, short events) {
@@ -284,26 +309,23 @@ void TelnetServer::Loop::ReadFrom(Waiting& caller) {
   if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
   if (count <= 0) {
     if (caller.phase == Waiting::Phase::Naming) {
-      Log(0, "caller from " + caller.address + " left before giving a name");
+      LogCaller(caller, 0, "caller from " + caller.address + " left before giving a name");
     } else if (caller.phase == Waiting::Phase::Starting) {
       // The door has not started: the node was only reserved.
-      Log(caller.node, "caller from " + caller.address + " left before node " +
-                           std::to_string(caller.node) + " started");
+      LogCaller(caller, caller.node, "caller from " + caller.address + " left before node " +
+                                         std::to_string(caller.node) + " started");
     }
     Close(caller);
     return;
   }
   if (caller.phase == Waiting::Phase::Closing) return;  // read only to see the end
-  if (caller.phase == Waiting::Phase::Starting) {
-    // Keys typed before the door starts: keep them for it.
-    caller.dialogue->Receive(buffer, static_cast<std::size_t>(count));
-  } else if (caller.dialogue->Receive(buffer, static_cast<std::size_t>(count))) {
-    caller.deadline = Clock::now() + Ms(settings_.nameTimeoutMs);
-  }
+  // Keys typed before the door starts are kept for it (up to the dialogue's
+  // cap). No key moves the name deadline.
+  caller.dialogue->Receive(buffer, static_cast<std::size_t>(count));
   caller.output += caller.dialogue->Output();
   caller.dialogue->Sent(caller.dialogue->Output().size());
   if (caller.dialogue->Current() == NameDialogue::State::Broken) {
-    Log(0, "caller from " + caller.address + " let go: broken telnet stream");
+    LogCaller(caller, 0, "caller from " + caller.address + " let go: broken telnet stream");
     Close(caller);
     return;
   }
@@ -312,7 +334,7 @@ void TelnetServer::Loop::ReadFrom(Waiting& caller) {
     Named(caller);
   }
   if (caller.output.size() > kMaxOutput) {
-    Log(caller.node, "caller from " + caller.address + " let go: not reading");
+    LogCaller(caller, caller.node, "caller from " + caller.address + " let go: not reading");
     Close(caller);
     return;
   }
@@ -327,7 +349,7 @@ void TelnetServer::Loop::WriteTo(Waiting& caller) {
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (sent <= 0) {
       if (caller.phase != Waiting::Phase::Closing) {
-        Log(caller.node, "caller from " + caller.address + " went while being answered");
+        LogCaller(caller, caller.node, "caller from " + caller.address + " went while being answered");
       }
       Close(caller);
       return;
@@ -417,7 +439,17 @@ void TelnetServer::Loop::RunChild(Waiting& caller) {
 void TelnetServer::Loop::CheckDeadlines() {
   const Clock::time_point now = Clock::now();
   for (Waiting& caller : waiting_) {
-    if (caller.done || caller.phase == Waiting::Phase::Starting || now < caller.deadline) continue;
+    if (caller.done) continue;
+    if (caller.phase == Waiting::Phase::Starting) {
+      // The door starts once the name's echo has gone out; a caller who
+      // reads none of it would hold the node for ever.
+      if (now >= caller.expires) {
+        LogCaller(caller, caller.node, "caller from " + caller.address + " let go: not reading");
+        Close(caller);
+      }
+      continue;
+    }
+    if (now < caller.deadline) continue;
     if (caller.phase == Waiting::Phase::Closing) {
       Close(caller);
     } else {

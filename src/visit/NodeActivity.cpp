@@ -1,6 +1,5 @@
 #include "visit/NodeActivity.h"
 
-#include <filesystem>
 #include <string>
 
 #include "bbs/ActivityFile.h"
@@ -11,13 +10,26 @@ namespace gyr {
 bool SetActivity(Host& host, std::string_view text) {
   const HostVariables& vars = host.Variables();
   const std::string path = vars.SystemPath + kActivityFileName;
+  if (vars.NodeNumber < 1) return false;
   for (int attempt = 0; attempt < kActivityAttempts; ++attempt) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) &&
-        CreateActivityFile(path, vars.NodeCount) == ActivityFileCreation::Failed) {
-      return false;
+    const ActivityWrite result = WriteActivityRecord(path, vars.NodeNumber, text);
+    switch (result) {
+      case ActivityWrite::Written:
+        return true;
+      case ActivityWrite::Missing:
+        if (CreateActivityFile(path, vars.NodeCount) == ActivityFileCreation::Failed) return false;
+        break;
+      case ActivityWrite::Link:
+      case ActivityWrite::NotRegular: {
+        const bool link = result == ActivityWrite::Link;
+        host.WriteLog(0, std::string("Gyr 1.0 : TOLVAN.ON is ") +
+                             (link ? "a symbolic link" : "not a regular file") +
+                             "; the activity record is not written");
+        return false;
+      }
+      case ActivityWrite::Failed:
+        break;
     }
-    if (WriteActivityRecord(path, vars.NodeNumber, text)) return true;
   }
   return false;
 }

@@ -300,6 +300,31 @@ TEST(DropFile, RefusesWhatItCannotUseWithOneLine) {
   }
 }
 
+// A file over 64 KiB would be read only in part: a long real name would push
+// the lines after it (the emulation, the node) out of what is read.
+TEST(DropFile, AFileOver64KiBIsRefusedAndOneOf64KiBIsRead) {
+  testing::TempDir dir;
+  const std::size_t cap = 64 * 1024;
+  for (const std::size_t size : {cap, cap + 1}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> lines = Door32("0", "0", "60", "1", "2");
+    const std::string head = Join(lines);
+    lines[5] = std::string(size - head.size() + lines[5].size(), 'R');
+    const std::string text = Join(lines);
+    ASSERT_EQ(text.size(), size);
+    std::string error;
+    const auto info = ReadText(dir, "DOOR32.SYS", text, error);
+    if (size == cap) {
+      ASSERT_TRUE(info.has_value()) << error;
+      EXPECT_TRUE(info->ansi);
+      EXPECT_EQ(info->node, 2);
+    } else {
+      EXPECT_FALSE(info.has_value());
+      EXPECT_EQ(error, "drop file " + dir.File("DOOR32.SYS") + " is larger than 64 KiB");
+    }
+  }
+}
+
 TEST(DropFile, ADirectoryIsNotADropFile) {
   testing::TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("DOOR.SYS").c_str(), 0700), 0);

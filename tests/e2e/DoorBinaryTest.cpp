@@ -323,6 +323,9 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
       {"DOOR33.SYS", Door32(true, 0, 0, "annie")},
       {"DORINFOX.DEF", DorInfo(true, "1")},
       {"DOOR32.SYS", "", false},  // no such file
+      // A real name of 100 KB: read in part, the emulation line would be lost.
+      {"DOOR32.SYS", "0\r\n0\r\n38400\r\nBBS\r\n1\r\n" + std::string(100'000, 'R') +
+                         "\r\nannie\r\n50\r\n60\r\n1\r\n1\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName + " holding " + std::to_string(c.text.size()) + " bytes");
@@ -651,6 +654,52 @@ TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
     EXPECT_GE(waited, c.atLeast);
     EXPECT_LT(waited, c.below);
   }
+}
+
+// A caller who stops reading while keys that redraw the menu still come: the
+// door soon blocks in a send. The write's bound (here the idle limit, which
+// comes before the 60-second one) must end the visit through the hang-up
+// path, with the game's result saved and the record blank.
+TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  // Small buffers, so that the door's output fills them within a few keys.
+  const int small = 4096;
+  ::setsockopt(line.doorEnd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(line.peer.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  auto door = StartOnSocket(line, "annie", {"--idle", "3", "--seed", std::to_string(seed)});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s));
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+
+  // From here on nothing is read, and keys go on coming until the door
+  // ends: with "View the high scores" chosen, each Enter shows the list or
+  // leaves it again, and each time much of the screen is drawn anew. The
+  // Enters come one at a time, as a caller types, so that the door sends
+  // between them.
+  ASSERT_TRUE(caller.Step("6", "View"));
+  const std::string keys = "\r";
+  std::optional<int> status;
+  const auto start = std::chrono::steady_clock::now();
+  while (!status && std::chrono::steady_clock::now() - start < 15s) {
+    ::send(line.peer.Fd(), keys.data(), keys.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    status = door->Wait(20ms);
+  }
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+
+  EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
+  const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const LogLine& l) {
+    return l.text == "Gyrandor host: caller stopped reading";
+  })) << ReadSystemFile("GYR.LOG");
+  const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,117 @@ TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
   EXPECT_NE(dir.Read("GYR.LOG").find("Ann"), std::string::npos);
+}
+
+// The server's peak resident memory, from /proc; 0 when unknown.
+long PeakKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Two hostile callers at once: one floods the name prompt without reading,
+// one gives a name, never reads again and floods keys that make the door
+// redraw. The server stays small, the flooder is let go, the never-reader's
+// door is ended by its write deadline (here the idle limit), and the node is
+// free for a real caller.
+TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
+  testing::TempDir dir;
+  dir.Write("GYR.INI", "EnterPEX = Ready?\r\n");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
+            "--nodes", "1", "--idle", "3", "--fast", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const std::string listening = ReadLine(out[0], 5s);
+  const int port = std::atoi(listening.c_str() + std::string("Listening on 127.0.0.1:").size());
+  ASSERT_GT(port, 0) << listening;
+
+  {
+    testing::RawCaller neverReads(port, 4096);
+    testing::RawCaller flood(port, 4096);
+    ASSERT_TRUE(neverReads.Connected());
+    ASSERT_TRUE(flood.Connected());
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(neverReads.SendSome("Eve\r\n"), 5u);
+    // Keypad 6 and 4 move the menu's highlight, and each move is redrawn.
+    std::string keys;
+    while (keys.size() < 60'000) keys += "64";
+    const std::string letters(64 * 1024, 'A');
+    // Keys typed while the door starts: the server keeps only the first few.
+    std::size_t sent = 0;
+    const auto typedAhead = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < typedAhead) {
+      sent += neverReads.SendSome(keys);
+      sent += flood.SendSome(letters);
+      std::this_thread::sleep_for(1ms);
+    }
+    // Past the title's pause, "View the high scores" chosen, then nothing is
+    // read any more: each Enter shows the list or leaves it again, and each
+    // time much of the screen is drawn anew. The Enters come one at a time,
+    // as a caller types, so that the door sends between them; they go on
+    // until the door, blocked in a send, is ended.
+    ASSERT_TRUE(neverReads.WaitFor("Ready?", 10s));
+    ASSERT_EQ(neverReads.SendSome("\r"), 1u);
+    ASSERT_TRUE(neverReads.WaitFor("Play", 10s));
+    ASSERT_EQ(neverReads.SendSome("6"), 1u);
+    ASSERT_TRUE(neverReads.WaitFor("View", 10s));
+    const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - start < 20s) {
+      sent += neverReads.SendSome("\r");
+      for (int i = 0; i < 10; ++i) {
+        sent += flood.SendSome(letters);
+        std::this_thread::sleep_for(2ms);
+      }
+      ended = dir.Read("GYR.LOG").find("caller stopped reading") != std::string::npos;
+    }
+    EXPECT_TRUE(ended) << dir.Read("GYR.LOG");
+    EXPECT_GT(sent, 1'000'000u);  // the attack really came
+    EXPECT_TRUE(flood.ClosedByServer());
+    if (!kSanitized) {
+      const long peak = PeakKiB(pid);
+      EXPECT_GT(peak, 0);
+      EXPECT_LT(peak, 8 * 1024) << "peak resident memory " << peak << " KiB";
+    }
+  }
+  EXPECT_TRUE(testing::Eventually(
+      [&] { return dir.Read("GYR.LOG").find("left node 1") != std::string::npos; }, 5s));
+  {
+    testing::TelnetClient caller(port);
+    ASSERT_TRUE(caller.WaitFor("Your name: "));
+    caller.Send("Ann\r\n");
+    EXPECT_TRUE(caller.WaitFor("Ready?")) << caller.Data();
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
 }
 
 }  // namespace

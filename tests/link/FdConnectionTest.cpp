@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "ConnectionPeersTest.h"
 #include "link/FdConnection.h"
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
@@ -117,6 +118,50 @@ TEST(FdConnectionDeathTest, HangUpSignalEndsAStalledWrite) {
           std::_Exit(sent ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A caller who stops reading: the write gives up once no byte has left for
+// the stall limit, or once the total limit is up, and says it stalled. A
+// caller who reads slowly but steadily is not cut off by the stall limit.
+TEST(FdConnection, AWriteToACallerWhoStopsReadingEndsAtItsLimits) {
+  struct Case {
+    const char* what;
+    bool pipe;
+    int stallMs;
+    int totalMs;
+    bool peerReadsSlowly;
+    bool sent;
+  };
+  for (const Case& c : {
+           Case{"socket, never read", false, 200, -1, false, false},
+           Case{"pipe, never read", true, 200, -1, false, false},
+           Case{"socket, read slowly, stall limit", false, 300, -1, true, true},
+           Case{"socket, read slowly, total limit", false, 300, 400, true, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    auto pair = c.pipe ? testing::PipeToPeer() : testing::StreamSocketPair();
+    const std::string big(4 << 20, 'x');
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      char buffer[64 * 1024];
+      while (c.peerReadsSlowly && !done) {
+        if (::read(pair.peer, buffer, sizeof buffer) <= 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    FdConnection connection(pair.door);
+    connection.SetWriteLimits(c.stallMs, c.totalMs);
+    const auto start = std::chrono::steady_clock::now();
+    const bool sent =
+        connection.Write(reinterpret_cast<const std::uint8_t*>(big.data()), big.size());
+    const auto spent = std::chrono::steady_clock::now() - start;
+    done = true;
+    pair.ClosePeer();
+    reader.join();
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(connection.WriteStalled(), !c.sent);
+    EXPECT_LT(spent, std::chrono::seconds(5));
   }
 }
 

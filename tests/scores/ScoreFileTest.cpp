@@ -127,16 +127,21 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
   }
 }
 
-TEST_F(ScoreFileTest, AFolderThatCannotBeWrittenIsSkippedSilently) {
+TEST_F(ScoreFileTest, AFolderThatCannotBeWrittenLogsTheLostResult) {
   // A folder that is not there cannot be written by anyone, root included.
   visit.ScoreFilePath = dir.File("missing/GYR.STF");
   LoadHighScores(visit);
   SubmitScore(visit.highScores, "Lost", 300);
   SaveHighScores(visit);
   EXPECT_FALSE(dir.Exists("missing"));
-  EXPECT_TRUE(host.Events().empty());
+  ASSERT_EQ(host.Log().size(), 1u);
+  EXPECT_EQ(host.Log()[0].text,
+            "Gyr 1.0 : high scores not saved (the lock file cannot be used: No such file or "
+            "directory); lost: Lost 300");
   EXPECT_TRUE(host.Output().empty());
-  EXPECT_EQ(visit.highScores.submitted.size(), 1u);  // kept for a later try
+  // Logged once: the save on a later hang-up does not log it again.
+  SaveHighScoresAfterHangUp(visit);
+  EXPECT_EQ(host.Log().size(), 1u);
 }
 
 TEST_F(ScoreFileTest, ALeftoverTemporaryFileFromAKilledSaveDoesNoHarm) {
@@ -144,7 +149,7 @@ TEST_F(ScoreFileTest, ALeftoverTemporaryFileFromAKilledSaveDoesNoHarm) {
   LoadHighScores(visit);
   SubmitScore(visit.highScores, "Fine", 42);
   SaveHighScores(visit);
-  EXPECT_FALSE(dir.Exists("GYR.STF.TMP"));
+  EXPECT_EQ(dir.Read("GYR.STF.TMP"), "half a file");  // not ours: the save's name is its own
   EXPECT_EQ(EntryName(visit.highScores.slots[0]), "Fine");
   EXPECT_EQ(Record(dir.Read("GYR.STF"), 0).substr(0, 5), std::string("Fine\0", 5));
 }

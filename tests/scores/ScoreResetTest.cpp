@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bbs/FolderLock.h"
 #include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
@@ -68,10 +69,11 @@ TEST(ResetScoreFile, WaitsWhileANodeHoldsTheSaveLock) {
   const pid_t saver = ::fork();
   if (saver == 0) {
     // A node in the middle of its save: it holds the lock, then writes its list.
-    const ScoreFileLock lock(dir.File("GYR.STF"));
+    const FolderLock lock(ScoreLockPath(dir.File("GYR.STF")));
     if (::write(ready[1], "x", 1) != 1) ::_exit(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ReplaceScoreFile(dir.File("GYR.STF"), FileOf({Entry("Node", 700)}), false);
+    std::string reason;
+    ReplaceScoreFile(dir.File("GYR.STF"), FileOf({Entry("Node", 700)}), reason);
     ::_exit(0);
   }
   char byte = 0;

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TelnetServerTestSupport.h"
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 #include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
 #include "support/TempDir.h"
@@ -272,6 +275,74 @@ TEST(TelnetServer, SigtermKillsANodeThatWillNotStopInTime) {
   EXPECT_EQ(served.dir.Read("HANGUPS"), "");
   EXPECT_EQ(CountLogLines(served.Log(), {"node 1: ", "did not stop in time; killed"}), 1);
   EXPECT_EQ(Record(served.dir, 1), std::string(kRecord, '\0'));
+}
+
+// Sixteen connections that each type a byte now and then, never a whole
+// name: they fill every place in the name dialogue. The name deadline counts
+// from each connection's start, so they are let go at it however they
+// drip, and a real caller gets in after them.
+TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
+  ServeSettings settings;
+  settings.nameTimeoutMs = 1500;
+  Served served(settings);
+  const int port = served.server->Port();
+  std::vector<std::unique_ptr<testing::RawCaller>> drips;
+  for (int i = 0; i < settings.maxWaiting; ++i) {
+    drips.push_back(std::make_unique<testing::RawCaller>(port));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TelnetClient early(port);  // every place in the dialogue is taken
+    EXPECT_TRUE(early.WaitFor("Too many callers", 3s)) << early.Data();
+  }
+  bool allClosed = false;
+  while (!allClosed && std::chrono::steady_clock::now() - start < 6s) {
+    allClosed = true;
+    for (auto& drip : drips) {
+      if (!drip) continue;
+      drip->SendSome("a");
+      if (drip->ClosedByServer()) {
+        drip.reset();  // as a client does once the server has closed
+      } else {
+        allClosed = false;
+      }
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(allClosed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+  auto ann = Enter(port, "Ann", 1);
+  ann->Send("x");
+  EXPECT_TRUE(ann->WaitFor("key=78"));
+}
+
+// A connect-and-close loop from one address: the log gets a few lines a
+// second about it, and a line saying how many were left out.
+TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
+  Served served;
+  const int port = served.server->Port();
+  constexpr int kConnections = 120;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kConnections; ++i) {
+    testing::RawCaller caller(port);
+    ASSERT_TRUE(caller.Connected());
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() + 2.0;
+  // The last notes come once the address's second is over.
+  std::this_thread::sleep_for(2500ms);
+  const int about = CountLogLines(served.Log(), {"caller from 127.0.0.1:"});
+  EXPECT_GT(about, 0);
+  EXPECT_LE(about, static_cast<int>(5 * (seconds + 1)));
+  std::ifstream log(served.Log());
+  long leftOut = 0;
+  for (std::string line; std::getline(log, line);) {
+    const auto at = line.find("lines about 127.0.0.1 left out");
+    if (at == std::string::npos) continue;
+    const auto number = line.rfind(' ', at - 2);
+    leftOut += std::atol(line.c_str() + number + 1);
+  }
+  EXPECT_EQ(about + leftOut, kConnections);
 }
 
 TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {

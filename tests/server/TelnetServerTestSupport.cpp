@@ -41,6 +41,58 @@ constexpr std::array<telnet_telopt_t, 4> kPlain = {{
 
 }  // namespace
 
+RawCaller::RawCaller(int port, int receiveBuffer) {
+  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) return;
+  if (receiveBuffer > 0) {
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket_);
+    socket_ = -1;
+  }
+}
+
+RawCaller::~RawCaller() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
+std::size_t RawCaller::SendSome(std::string_view bytes) {
+  if (socket_ < 0 || closed_) return 0;
+  const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  return sent > 0 ? static_cast<std::size_t>(sent) : 0;
+}
+
+bool RawCaller::WaitFor(std::string_view text, Ms timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  char buffer[4096];
+  while (data_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<Ms>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || socket_ < 0) return false;
+    pollfd entry{socket_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got == 0) return false;
+    if (got > 0) data_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+bool RawCaller::ClosedByServer() {
+  if (socket_ < 0) return true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) continue;
+    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) closed_ = true;
+    return closed_;
+  }
+}
+
 TelnetClient::TelnetClient(int port, std::string terminalType, bool answer)
     : terminalType_(std::move(terminalType)) {
   socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

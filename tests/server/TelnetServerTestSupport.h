@@ -85,6 +85,29 @@ class ServerProcess {
 // Lines of the log at path that contain every one of parts.
 int CountLogLines(const std::string& path, const std::vector<std::string>& parts);
 
+// A bare TCP connection to 127.0.0.1:port that speaks no telnet: for
+// callers who misbehave (drip bytes, flood, never read). receiveBuffer > 0
+// shrinks the socket's receive buffer before it connects.
+class RawCaller {
+ public:
+  explicit RawCaller(int port, int receiveBuffer = 0);
+  ~RawCaller();
+  RawCaller(const RawCaller&) = delete;
+  RawCaller& operator=(const RawCaller&) = delete;
+  // Sends what the socket takes now, without waiting; the count sent.
+  std::size_t SendSome(std::string_view bytes);
+  // Reads and drops what has come; true once the server has closed.
+  bool ClosedByServer();
+  // Reads until what came holds text (telnet commands and all); true if it did.
+  bool WaitFor(std::string_view text, Ms timeout);
+  bool Connected() const { return socket_ >= 0; }
+
+ private:
+  int socket_ = -1;
+  bool closed_ = false;
+  std::string data_;
+};
+
 // Polls condition every 20 ms until it holds or timeout passes.
 bool Eventually(const std::function<bool()>& condition, Ms timeout);
 

@@ -1,4 +1,4 @@
-#include "link/HangUpSignal.h"
+#include "signals/HangUpSignal.h"
 
 #include <csignal>
 #include <initializer_list>
@@ -23,6 +23,9 @@ void WatchHangUpSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  // A file-size limit fails the write (EFBIG) instead of killing the door
+  // halfway through a save it could still report.
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool HangUpSignalled() { return hangUpSignal != 0; }

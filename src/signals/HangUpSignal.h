@@ -5,7 +5,7 @@ namespace gyr {
 
 // Installs handlers that only note the signal, without SA_RESTART, so that a
 // wait for input returns at once; SIGPIPE is ignored (a write to a closed
-// connection fails instead of killing the door).
+// connection fails instead of killing the door), and so is SIGXFSZ.
 void WatchHangUpSignals();
 
 // True once one of the signals has arrived.
