@@ -109,15 +109,13 @@ void RealHost::ReadInput(int timeoutMs) {
     inputEnded_ = true;
     if (!decoder_.HasKey()) HangUp("caller hung up");
   }
-  if (count > 0) {
-    decoder_.Feed(buffer, static_cast<std::size_t>(count));
-    emptyPolls_ = 0;
-  }
+  if (count > 0) decoder_.Feed(buffer, static_cast<std::size_t>(count));
 }
 
 int RealHost::TakeKey() {
   if (!decoder_.HasKey()) return 0;
   lastKeyMs_ = clock_->MonotonicMs();
+  emptyPolls_ = 0;
   if (idleWarned_) {
     idleWarned_ = false;
     // The idle warning gives way to what row 24 held before it (already clean).
@@ -133,20 +131,51 @@ int RealHost::PollKey() {
     // A poll that has just sent output answers 0 at once: what the caller
     // types in reply to it is not typed ahead, and must not be taken by a
     // door that is emptying the queue before a prompt.
-    if (Flush()) return 0;
-    CheckLimits();
-    // Nothing yet: wait a little, so that a polling loop neither burns a core
-    // nor splits a cursor-key sequence arriving in pieces.
-    if (emptyPolls_ < kQuickPolls) {
-      ++emptyPolls_;
-      clock_->SleepMicroseconds(kQuickPollMicroseconds);
-      ReadInput(0);
-    } else {
-      ReadInput(kQuietPollMs);
+    if (Flush()) {
+      emptyPolls_ = 0;
+      return 0;
     }
+    CheckLimits();
+    ReadInput(EmptyPollWaitMs());
     CheckSignal();
   }
-  return TakeKey();
+  const int key = TakeKey();
+  if (key == 0x1B) {
+    escPollsLeft_ = kEscWaitPolls;
+    escWaitEndMs_ = clock_->MonotonicMs() + kEscWaitMs;
+  } else if (key != 0) {
+    escPollsLeft_ = 0;
+  }
+  return key;
+}
+
+int RealHost::EmptyPollWaitMs() {
+  // The door's polls only tell the host what it is waiting for: a lone ESC
+  // and the start of a cursor sequence look alike until the next byte, so
+  // after an ESC the door's polls wait for that byte until kEscWaitMs have
+  // gone; any other wait for a key may as well sleep on the line until a
+  // byte comes, which costs nothing while the caller thinks.
+  if (escPollsLeft_ > 0) {
+    --escPollsLeft_;
+    return static_cast<int>(std::max<std::int64_t>(0, escWaitEndMs_ - clock_->MonotonicMs()));
+  }
+  if (emptyPolls_ < kPromptPolls) {
+    ++emptyPolls_;
+    return 0;
+  }
+  return MsUntilDue();
+}
+
+int RealHost::MsUntilDue() {
+  const std::int64_t now = clock_->MonotonicMs();
+  std::int64_t wait = kLongestWaitMs;
+  if (deadlineMs_) wait = std::min(wait, *deadlineMs_ - now);
+  if (options_.idleSeconds > 0) {
+    const std::int64_t limit = static_cast<std::int64_t>(options_.idleSeconds) * 1000;
+    const std::int64_t due = idleWarned_ ? limit : limit - kIdleWarningMs;
+    wait = std::min(wait, lastKeyMs_ + due - now);
+  }
+  return static_cast<int>(std::max<std::int64_t>(0, wait));
 }
 
 int RealHost::WaitKey() {
@@ -155,7 +184,7 @@ int RealHost::WaitKey() {
     if (decoder_.HasKey()) return TakeKey();
     Flush();
     CheckLimits();
-    ReadInput(kWaitSliceMs);
+    ReadInput(MsUntilDue());
   }
 }
 
@@ -229,7 +258,7 @@ void RealHost::Pause(std::uint32_t milliseconds) {
     CheckSignal();
     const std::int64_t left = end - clock_->MonotonicMs();
     if (left <= 0) return;
-    ReadInput(static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs)));
+    ReadInput(static_cast<int>(std::min<std::int64_t>(left, kLongestWaitMs)));
   }
 }
 
