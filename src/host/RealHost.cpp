@@ -5,7 +5,6 @@
 
 #include "host/ControlColours.h"
 #include "host/DisplayFile.h"
-#include "host/FreeMemory.h"
 #include "host/IniFile.h"
 #include "host/LogFile.h"
 
@@ -117,7 +116,6 @@ int RealHost::TakeKey() {
   if (!decoder_.HasKey()) return 0;
   lastKeyMs_ = clock_->MonotonicMs();
   emptyPolls_ = 0;
-  memoryReturned_ = false;
   if (idleWarned_) {
     idleWarned_ = false;
     // The idle warning gives way to what row 24 held before it (already clean).
@@ -170,12 +168,6 @@ int RealHost::EmptyPollWaitMs() {
 
 int RealHost::MsUntilDue() {
   const std::int64_t now = clock_->MonotonicMs();
-  // A caller quiet for a while leaves the door idle: the pages that drawing
-  // the screens used and freed go back to the system, once per quiet spell.
-  if (!memoryReturned_ && now - lastKeyMs_ >= kLongestWaitMs) {
-    memoryReturned_ = true;
-    ReturnFreeMemory();
-  }
   std::int64_t wait = kLongestWaitMs;
   if (deadlineMs_) wait = std::min(wait, *deadlineMs_ - now);
   if (options_.idleSeconds > 0) {

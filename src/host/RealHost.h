@@ -129,7 +129,6 @@ class RealHost final : public Host {
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;
-  bool memoryReturned_ = false;  // since the last key
   std::string row24Text_;  // what row 24 shows when no notice is up
   bool inputEnded_ = false;  // end of input or a read error
   bool gone_ = false;      // the connection failed: output is dropped
