@@ -513,6 +513,7 @@ bool TelnetServer::Listen(std::string& error) {
     error = "the server needs at least one node";
     return false;
   }
+  RaiseDescriptorLimit(settings_.nodes, settings_.maxWaiting);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -553,7 +554,6 @@ int TelnetServer::Port() const { return port_; }
 
 int TelnetServer::Run() {
   if (listener_ < 0) return 1;
-  RaiseDescriptorLimit(settings_.nodes, settings_.maxWaiting);
   // A parent that ignored SIGCHLD would have the kernel reap our doors
   // unseen, and their nodes would never come free.
   struct sigaction child {};

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -86,6 +88,56 @@ TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
   EXPECT_NE(dir.Read("GYR.LOG").find("Ann"), std::string::npos);
+}
+
+// The soft limit of "Max open files" of a running process.
+long SoftDescriptorLimit(pid_t pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max open files", 0) == 0) return std::atol(line.c_str() + 26);
+  }
+  return -1;
+}
+
+// A server for many nodes started under a low soft limit of descriptors (a
+// login shell's 1024, or less) raises it for itself, within the hard limit.
+TEST(ServeBinary, RaisesItsDescriptorLimitForItsNodes) {
+  rlimit ours{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
+  constexpr rlim_t kNodes = 700;
+  if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max < 128) GTEST_SKIP() << "hard limit too low";
+  testing::TempDir dir;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit low = ours;
+    low.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
+            "--nodes", std::to_string(kNodes).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const std::string listening = ReadLine(out[0], 5s);
+  EXPECT_EQ(listening.rfind("Listening on 127.0.0.1:", 0), 0u) << listening;
+  const long soft = SoftDescriptorLimit(pid);
+  const bool hardAllows = ours.rlim_max == RLIM_INFINITY || ours.rlim_max > kNodes;
+  if (hardAllows) {
+    EXPECT_GT(soft, static_cast<long>(kNodes));
+  } else {
+    EXPECT_EQ(soft, static_cast<long>(ours.rlim_max));
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
 }
 
 }  // namespace
