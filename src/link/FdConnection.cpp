@@ -23,8 +23,9 @@ int Remaining(int timeoutMs, Clock::time_point start) {
   return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
 }
 
-// poll() for one event, retried after signals until the time is up. Returns
-// the revents, 0 on timeout, or -1 when poll itself fails.
+// poll() for one event, retried after other signals until the time is up.
+// Returns the revents, 0 on timeout or when a hang-up signal has come (the
+// host sees it next), or -1 when poll itself fails.
 int PollFor(int fd, short events, int timeoutMs) {
   const Clock::time_point start = Clock::now();
   int wait = timeoutMs;
@@ -34,6 +35,7 @@ int PollFor(int fd, short events, int timeoutMs) {
     if (result > 0) return entry.revents;
     if (result == 0) return 0;
     if (errno != EINTR) return -1;
+    if (HangUpSignalled()) return 0;
     wait = Remaining(timeoutMs, start);
   }
 }

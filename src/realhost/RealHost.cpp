@@ -17,6 +17,8 @@ constexpr std::uint8_t kNoticeColour = 0x0E;
 constexpr std::uint8_t kPromptColour = 0x07;
 constexpr int kNoticeRow = 24;
 constexpr std::size_t kRowWidth = 79;  // row 24 never reaches column 80
+// The time-limit warnings: five minutes before the end, then one minute before.
+constexpr std::int64_t kTimeWarningsMs[] = {5 * 60'000, 60'000};
 
 bool Printable(int key) { return (key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFE); }
 
@@ -80,7 +82,7 @@ void RealHost::WaitForGoodbyeToShow() {
     if (options_.hangUpSignalled && options_.hangUpSignalled()) return;
     // Keys typed now are dropped; the caller hanging up ends the wait.
     std::uint8_t buffer[256];
-    const int slice = static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs));
+    const int slice = static_cast<int>(std::min<std::int64_t>(left, kLongestWaitMs));
     if (connection_->Read(buffer, sizeof buffer, slice) < 0) return;
   }
 }
@@ -173,18 +175,17 @@ void RealHost::ReadInput(int timeoutMs) {
   }
   if (count > 0) {
     decoder_.Feed(buffer, static_cast<std::size_t>(count));
-    emptyPolls_ = 0;
     if (decoder_.Holding()) heldSinceMs_ = clock_->MonotonicMs();
   }
   if (decoder_.Holding() && clock_->MonotonicMs() - heldSinceMs_ >= kSequenceHoldMs) {
     decoder_.Release();  // nothing more came: a lone ESC, or a cut sequence as it is
-    emptyPolls_ = 0;     // the door's own wait after an ESC begins now
   }
 }
 
 int RealHost::TakeKey() {
   if (!decoder_.HasKey()) return 0;
   lastKeyMs_ = clock_->MonotonicMs();
+  emptyPolls_ = 0;
   idleWarned_ = false;
   if (noticeUp_) {
     noticeUp_ = false;
@@ -201,20 +202,56 @@ int RealHost::PollKey() {
     // A poll that has just sent output answers 0 at once: what the caller
     // types in reply to it is not typed ahead, and must not be taken by a
     // door that is emptying the queue before a prompt.
-    if (Flush()) return 0;
-    CheckLimits();
-    // Nothing yet: wait a little, so that a polling loop neither burns a core
-    // nor splits a cursor-key sequence arriving in pieces.
-    if (emptyPolls_ < kQuickPolls) {
-      ++emptyPolls_;
-      clock_->SleepMicroseconds(kQuickPollMicroseconds);
-      ReadInput(0);
-    } else {
-      ReadInput(kQuietPollMs);
+    if (Flush()) {
+      emptyPolls_ = 0;
+      return 0;
     }
+    CheckLimits();
+    ReadInput(EmptyPollWaitMs());
     CheckSignal();
   }
-  return TakeKey();
+  const int key = TakeKey();
+  if (key == 0x1B) {
+    escPollsLeft_ = kEscWaitPolls;
+    escWaitEndMs_ = clock_->MonotonicMs() + kEscWaitMs;
+  } else if (key != 0) {
+    escPollsLeft_ = 0;
+  }
+  return key;
+}
+
+int RealHost::EmptyPollWaitMs() {
+  // The door's polls only tell the host what it is waiting for: a lone ESC
+  // and the start of a cursor sequence look alike until the next byte, so
+  // after an ESC the door's polls wait for that byte until kEscWaitMs have
+  // gone; any other wait for a key may as well sleep on the line until a
+  // byte comes, which costs nothing while the caller thinks.
+  if (escPollsLeft_ > 0) {
+    --escPollsLeft_;
+    return static_cast<int>(std::max<std::int64_t>(0, escWaitEndMs_ - clock_->MonotonicMs()));
+  }
+  if (emptyPolls_ < kPromptPolls) {
+    ++emptyPolls_;
+    return 0;
+  }
+  return MsUntilDue();
+}
+
+int RealHost::MsUntilDue() {
+  const std::int64_t now = clock_->MonotonicMs();
+  std::int64_t wait = kLongestWaitMs;
+  if (deadlineMs_) {
+    wait = std::min(wait, *deadlineMs_ - now);
+    if (timeWarnings_ < static_cast<int>(std::size(kTimeWarningsMs))) {
+      wait = std::min(wait, *deadlineMs_ - kTimeWarningsMs[timeWarnings_] - now);
+    }
+  }
+  if (options_.idleSeconds > 0) {
+    const std::int64_t limit = static_cast<std::int64_t>(options_.idleSeconds) * 1000;
+    const std::int64_t due = idleWarned_ ? limit : limit - kIdleWarningMs;
+    wait = std::min(wait, lastKeyMs_ + due - now);
+  }
+  return static_cast<int>(std::max<std::int64_t>(0, wait));
 }
 
 int RealHost::WaitKey() {
@@ -223,7 +260,7 @@ int RealHost::WaitKey() {
     if (decoder_.HasKey()) return TakeKey();
     Flush();
     CheckLimits();
-    ReadInput(kWaitSliceMs);
+    ReadInput(MsUntilDue());
   }
 }
 
@@ -297,7 +334,7 @@ void RealHost::Pause(std::uint32_t milliseconds) {
     CheckSignal();
     const std::int64_t left = end - clock_->MonotonicMs();
     if (left <= 0) return;
-    ReadInput(static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs)));
+    ReadInput(static_cast<int>(std::min<std::int64_t>(left, kLongestWaitMs)));
   }
 }
 
@@ -329,12 +366,11 @@ void RealHost::CheckLimits() {
 }
 
 void RealHost::WarnOfTimeLimit(std::int64_t leftMs) {
-  // Five minutes before the end, then one minute before; a call that starts
-  // with less time left is told at once how much it has.
-  constexpr std::int64_t kWarnAtMs[] = {5 * 60'000, 60'000};
+  // A call that starts with less time left than a warning's is told at once
+  // how much it has.
   bool due = false;
-  while (timeWarnings_ < static_cast<int>(std::size(kWarnAtMs)) &&
-         leftMs <= kWarnAtMs[timeWarnings_]) {
+  while (timeWarnings_ < static_cast<int>(std::size(kTimeWarningsMs)) &&
+         leftMs <= kTimeWarningsMs[timeWarnings_]) {
     ++timeWarnings_;
     due = true;
   }

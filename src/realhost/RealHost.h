@@ -38,11 +38,19 @@ struct RealHostOptions {
 
 class RealHost final : public Host {
  public:
-  // Polls answered after a short wait once a key has come; later ones wait longer.
-  static constexpr int kQuickPolls = 1000;
-  static constexpr int kQuickPollMicroseconds = 100;  // a real sleep overshoots a little
+  // After handing over an ESC, the door polls this many times for the rest
+  // of a cursor sequence; the host makes those polls last kEscWaitMs in all,
+  // in one wait on the line, and answers the rest of them at once.
+  static constexpr int kEscWaitPolls = 1000;
+  static constexpr int kEscWaitMs = 200;
+  // Empty polls answered at once after a key or output, so that a door
+  // emptying the queue gets its 0; later ones wait on the line until a byte
+  // comes or something is due.
+  static constexpr int kPromptPolls = 2;
+  // The longest wait on the line: a hang-up signal that comes just before a
+  // wait starts is seen by then.
+  static constexpr int kLongestWaitMs = 2000;
   static constexpr int kQuietPollMs = 50;
-  static constexpr int kWaitSliceMs = 250;
   static constexpr int kIdleWarningMs = 30'000;
   // How long the first bytes of a key's escape sequence wait for the rest.
   static constexpr int kSequenceHoldMs = 40;
@@ -105,6 +113,11 @@ class RealHost final : public Host {
   // Reads what the caller has sent within timeoutMs; hangs up when the caller is gone.
   void ReadInput(int timeoutMs);
   int TakeKey();
+  // How long an empty poll waits on the line (see kEscWaitMs, kPromptPolls).
+  int EmptyPollWaitMs();
+  // Time until the idle warning, the idle limit or the time limit is due,
+  // at most kLongestWaitMs.
+  int MsUntilDue();
   void CheckSignal();
   void CheckLimits();
   void WarnOfTimeLimit(std::int64_t leftMs);
@@ -137,7 +150,9 @@ class RealHost final : public Host {
   Lcg random_;
   std::map<int, std::pair<HandlerFunction, void*>> handlers_;
 
-  int emptyPolls_ = 0;
+  int emptyPolls_ = 0;      // empty polls since the last key or output
+  int escPollsLeft_ = 0;    // polls of the door's wait after an ESC
+  std::int64_t escWaitEndMs_ = 0;
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;

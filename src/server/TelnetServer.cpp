@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,18 @@ std::string ExitText(int status) {
   }
   if (WIFSIGNALED(status)) return " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   return "";
+}
+
+// Each caller holds a socket of the server's while it names itself and,
+// when turned away, for a while after; as many callers as there are nodes can
+// arrive together. A soft limit lower than that (often 1024) is raised as far
+// as the hard limit allows.
+void RaiseDescriptorLimit(int nodes, int waiting) {
+  const rlim_t wanted = static_cast<rlim_t>(nodes) + static_cast<rlim_t>(waiting) + 64;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 sigset_t ServerSignals() {
@@ -533,6 +546,7 @@ bool TelnetServer::Listen(std::string& error) {
     error = "the server needs at least one node";
     return false;
   }
+  RaiseDescriptorLimit(settings_.nodes, settings_.maxWaiting);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,14 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     ::_exit(127);
   }
   ::close(out[1]);
+  // A failed check must not leave the server running: it holds the test's
+  // standard error open, and the test runner would wait for it.
+  struct StopServer {
+    pid_t pid;
+    ~StopServer() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } stopServer{pid};
   ::fcntl(out[0], F_SETFL, O_NONBLOCK);
   const std::string listening = ReadLine(out[0], 5s);
   const int port = std::atoi(listening.c_str() + std::string("Listening on 127.0.0.1:").size());
@@ -149,10 +158,14 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     while (keys.size() < 60'000) keys += "64";
     const std::string letters(64 * 1024, 'A');
     // Keys typed while the door starts: the server keeps only the first few.
+    // A few times what the server keeps: any more would only wait in the
+    // kernel's buffers for the door to throw it away at the title's pause,
+    // which takes long on a busy machine.
     std::size_t sent = 0;
+    std::size_t typedByNeverReads = 0;
     const auto typedAhead = std::chrono::steady_clock::now() + 2500ms;
     while (std::chrono::steady_clock::now() < typedAhead) {
-      sent += neverReads.SendSome(keys);
+      if (typedByNeverReads < 64 * 1024) typedByNeverReads += neverReads.SendSome(keys);
       sent += flood.SendSome(letters);
       std::this_thread::sleep_for(1ms);
     }
@@ -161,10 +174,14 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     // time much of the screen is drawn anew. The Enters come one at a time,
     // as a caller types, so that the door sends between them; they go on
     // until the door, blocked in a send, is ended.
+    // The keys typed ahead may still fill the socket's buffers for a while.
+    const auto sendOne = [&](const char* key) {
+      return testing::Eventually([&] { return neverReads.SendSome(key) == 1; }, 10s);
+    };
     ASSERT_TRUE(neverReads.WaitFor("Ready?", 10s));
-    ASSERT_EQ(neverReads.SendSome("\r"), 1u);
+    ASSERT_TRUE(sendOne("\r"));
     ASSERT_TRUE(neverReads.WaitFor("Play", 10s));
-    ASSERT_EQ(neverReads.SendSome("6"), 1u);
+    ASSERT_TRUE(sendOne("6"));
     ASSERT_TRUE(neverReads.WaitFor("View", 10s));
     const auto start = std::chrono::steady_clock::now();
     bool ended = false;
@@ -177,7 +194,8 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
       ended = dir.Read("GYR.LOG").find("caller stopped reading") != std::string::npos;
     }
     EXPECT_TRUE(ended) << dir.Read("GYR.LOG");
-    EXPECT_GT(sent, 1'000'000u);  // the attack really came
+    // The attack really came: many times what the server holds for a caller.
+    EXPECT_GT(sent + typedByNeverReads, 256u * 1024);
     EXPECT_TRUE(flood.ClosedByServer());
     if (!kSanitized) {
       const long peak = PeakKiB(pid);
@@ -196,8 +214,59 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  stopServer.pid = 0;
   ::close(out[0]);
   EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
+}
+
+// The soft limit of "Max open files" of a running process.
+long SoftDescriptorLimit(pid_t pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  while (std::getline(limits, line)) {
+    if (line.rfind("Max open files", 0) == 0) return std::atol(line.c_str() + 26);
+  }
+  return -1;
+}
+
+// A server for many nodes started under a low soft limit of descriptors (a
+// login shell's 1024, or less) raises it for itself, within the hard limit.
+TEST(ServeBinary, RaisesItsDescriptorLimitForItsNodes) {
+  rlimit ours{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &ours), 0);
+  constexpr rlim_t kNodes = 700;
+  if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max < 128) GTEST_SKIP() << "hard limit too low";
+  testing::TempDir dir;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit low = ours;
+    low.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
+            "--nodes", std::to_string(kNodes).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const std::string listening = ReadLine(out[0], 5s);
+  EXPECT_EQ(listening.rfind("Listening on 127.0.0.1:", 0), 0u) << listening;
+  const long soft = SoftDescriptorLimit(pid);
+  const bool hardAllows = ours.rlim_max == RLIM_INFINITY || ours.rlim_max > kNodes;
+  if (hardAllows) {
+    EXPECT_GT(soft, static_cast<long>(kNodes));
+  } else {
+    EXPECT_EQ(soft, static_cast<long>(ours.rlim_max));
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
 }
 
 }  // namespace

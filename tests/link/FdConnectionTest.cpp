@@ -165,6 +165,27 @@ TEST(FdConnection, AWriteToACallerWhoStopsReadingEndsAtItsLimits) {
   }
 }
 
+// A door waiting for a key sleeps on the line for seconds at a time; a
+// hang-up signal ends that wait at once, not when its time is up.
+TEST(FdConnectionDeathTest, HangUpSignalEndsALongRead) {
+  EXPECT_EXIT(
+      {
+        alarm(3);  // the read's own timeout would be far later
+        WatchHangUpSignals();
+        auto pair = testing::StreamSocketPair();
+        FdConnection connection(pair.door);
+        const pthread_t reader = pthread_self();
+        std::thread([reader] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          pthread_kill(reader, SIGTERM);
+        }).detach();
+        std::uint8_t buffer[8];
+        const int count = connection.Read(buffer, sizeof buffer, 60'000);
+        std::_Exit(count == 0 && HangUpSignalled() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FdConnection, ClosesItsDescriptorOnce) {
   auto pair = testing::StreamSocketPair();
   {

@@ -42,6 +42,7 @@ struct LineState {
   int writes = 0;
   int failWritesFrom = -1;  // this write and all after it fail
   int reads = 0;
+  int waits = 0;  // reads that could wait (a timeout above 0): wake-ups on a real line
 };
 
 class FakeLine final : public Connection {
@@ -50,6 +51,7 @@ class FakeLine final : public Connection {
 
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override {
     ++state_->reads;
+    if (timeoutMs > 0) ++state_->waits;
     auto& arrivals = state_->arrivals;
     if (arrivals.empty()) {
       clock_->AdvanceMs(timeoutMs);
