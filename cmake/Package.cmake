@@ -29,8 +29,8 @@ and run bin/gyrandor, which finds its sample data in share/gyrandor next to bin/
 below name /usr/local; put in the paths of your install.
 
 ${gyr_rest}")
-install(FILES ${PROJECT_BINARY_DIR}/README.sysop.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        RENAME README.md)
+install(FILES ${PROJECT_BINARY_DIR}/README.sysop.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gyrandor RENAME README.md)
 
 # The package architecture: the toolchain file's for a cross build, else
 # this machine's.
@@ -55,13 +55,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(GYR_PACKAGE_MAINTAINER "Gyrandor developers <gyrandor@localhost.invalid>"
     CACHE STRING "Maintainer field of the .deb")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GYR_PACKAGE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"word-puzzle door game for bulletin-board systems
- A caller spins a wheel, names consonants to uncover a hidden phrase, buys
- vowels and solves it; the results go to a high-score list shared by every
- node. Runs as a native door (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, CHAIN.TXT;
- standard I/O or an inherited telnet socket), as a local game, and as a
- small multi-node telnet server.")
+set(CPACK_PACKAGE_DESCRIPTION "A caller spins a wheel, names consonants to uncover a hidden \
+phrase, buys vowels and solves it; the results go to a high-score list shared by every node. Runs \
+as a native door (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, CHAIN.TXT; standard I/O or an inherited \
+telnet socket), as a local game, and as a small multi-node telnet server.")
 # Depends comes from what the built program asks of its loader, when cpack
 # runs (PackageDepends.cmake).
 set(CPACK_GYR_BINARY ${PROJECT_BINARY_DIR}/src/gyrandor)

@@ -1,6 +1,6 @@
 # Shared part of the ARM toolchain files: Debian's cross compiler for
 # GYR_CROSS_TRIPLET, the target's libraries from the multiarch archive
-# (/usr/lib/<triplet>, installed by scripts/install-cross-deps), and qemu-user
+# (/usr/lib/<triplet>, installed by scripts/install-release-deps), and qemu-user
 # to run the target's programs on this machine, for the test discovery and for
 # CTest. The headers in /usr/include are the same for every architecture.
 set(CMAKE_SYSTEM_NAME Linux)

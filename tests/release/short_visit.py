@@ -137,7 +137,7 @@ def main():
             if step("the high-score item", visit.wait_for("View the high scores", t, mark)):
                 mark = len(visit.received)
                 visit.send("\r")
-                step("the high-score list", visit.wait_for(" 1.  Gyrandor", t, mark))
+                step("the high-score list", visit.wait_for("10.", t, mark))
                 visit.wait_quiet(0.5, t)
                 mark = len(visit.received)
                 visit.send("\r")
