@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/ControlColours.h"
+#include "realhost/ControlColours.h"
 #include "host/Lcg.h"
 
 namespace gyr::bench {

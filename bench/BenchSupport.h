@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/AnsiEncoder.h"
-#include "host/Connection.h"
+#include "ansi/AnsiEncoder.h"
+#include "link/Connection.h"
 #include "host/Host.h"
 
 namespace gyr::bench {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "host/AnsiEncoder.h"
-#include "host/RealHost.h"
+#include "ansi/AnsiEncoder.h"
+#include "realhost/RealHost.h"
 #include "support/TempDir.h"
 #include "term/MainScreen.h"
 

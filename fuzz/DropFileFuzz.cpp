@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "host/DropFile.h"
+#include "bbs/DropFile.h"
 
 namespace {
 

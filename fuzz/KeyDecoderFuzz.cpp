@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "host/KeyDecoder.h"
+#include "ansi/KeyDecoder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "host/NameDialogue.h"
-#include "host/TerminalType.h"
+#include "server/NameDialogue.h"
+#include "ansi/TerminalType.h"
 
 namespace {
 

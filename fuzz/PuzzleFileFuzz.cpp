@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TestHost.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "door/Settings.h"
-#include "host/IniFile.h"
+#include "visit/Settings.h"
+#include "bbs/IniFile.h"
 #include "support/TestHost.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "FuzzSupport.h"
-#include "host/TelnetConnection.h"
+#include "link/TelnetConnection.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
 #include "scores/HighScoreScreen.h"

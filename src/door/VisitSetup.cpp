@@ -1,6 +1,6 @@
 #include "door/VisitSetup.h"
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "host/Host.h"
 
 namespace gyr {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/Dialogue.h"
 #include "game/Letters.h"
 #include "host/Host.h"

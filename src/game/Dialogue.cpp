@@ -1,6 +1,6 @@
 #include "game/Dialogue.h"
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 

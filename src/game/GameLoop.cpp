@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "door/NodeActivity.h"
-#include "door/Visit.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 #include "game/Dialogue.h"
 #include "game/Board.h"
 #include "game/Letters.h"
@@ -14,6 +14,7 @@
 #include "game/Wheel.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"

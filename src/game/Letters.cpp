@@ -1,6 +1,6 @@
 #include "game/Letters.h"
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "host/Host.h"
 
 namespace gyr {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/TextLineReader.h"
 #include "host/Host.h"
 

@@ -1,6 +1,6 @@
 #include "game/Wheel.h"
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "game/Dialogue.h"
 #include "game/Board.h"
 #include "game/Letters.h"

@@ -31,6 +31,8 @@ inline constexpr std::uint32_t kTerminalAnsi = 0x0002;
 inline constexpr std::uint32_t kTerminalAvatar = 0x2000;
 inline constexpr std::uint32_t kTerminalAnsiFull = 0x4000;
 
+// The fields and services below keep the fixed names BBS hosts give them
+// (UserRecord, NodeNumber, PutChar, WaitKey, ...), whatever the house style.
 struct HostVariables {
   std::array<std::uint8_t, kUserRecordSize> UserRecord{};
   std::uint16_t NodeNumber = 1;

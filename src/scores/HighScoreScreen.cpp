@@ -1,7 +1,7 @@
 #include "scores/HighScoreScreen.h"
 
-#include "door/NodeActivity.h"
-#include "door/Visit.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 #include "host/Host.h"
 #include "scores/ScoreRecords.h"
 #include "term/KeyInput.h"

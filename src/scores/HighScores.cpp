@@ -1,6 +1,7 @@
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
 

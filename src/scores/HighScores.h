@@ -1,10 +1,5 @@
-// GYR.STF: the ten places on disk, and how a result enters the table.
+// GYR.STF: loading the ten places at the start of a visit and saving them.
 #pragma once
-
-#include <cstdint>
-#include <string_view>
-
-#include "scores/HighScoreTable.h"
 
 namespace gyr {
 
@@ -20,13 +15,5 @@ void SaveHighScores(Visit& visit);
 // For a visit cut off by a hang-up or its time limit: saves when the table
 // was loaded and this visit has offered results that are not saved yet.
 void SaveHighScoresAfterHangUp(Visit& visit);
-
-// Offers a game's result: the candidate slot gets it (or the default entry for
-// a result of 0), then all eleven slots are sorted, best first. The result is
-// remembered for the save's merge.
-void SubmitScore(HighScoreTable& table, std::string_view name, std::uint32_t score);
-// What SubmitScore does to the slots, without remembering the result.
-void EnterScore(HighScoreTable& table, std::string_view name, std::uint32_t score);
-void SortHighScores(HighScoreTable& table, std::int16_t left, std::int16_t right);
 
 }  // namespace gyr

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/Cp437.h"
+#include "ansi/Cp437.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
 #include "term/PlainText.h"

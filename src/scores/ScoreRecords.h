@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "scores/HighScoreTable.h"
+#include "visit/HighScoreTable.h"
 
 namespace gyr {
 

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "visit/PendingKey.h"
+
 namespace gyr {
 
-struct Visit;
 class Host;
 
+// The key codes and EscWaitPolls keep the door's fixed names.
 // Cursor keys in the PC keyboard's extended form (scan code times 256).
 inline constexpr std::int16_t KeyUp = 0x4800;
 inline constexpr std::int16_t KeyDown = 0x5000;
@@ -21,12 +23,6 @@ inline constexpr std::int16_t KeyEscape = 0x1B;
 
 // PollKey calls that ReadKey spends at most waiting for the byte after an ESC.
 inline constexpr int EscWaitPolls = 1000;
-
-// The one-key slot in which LocalKeyHook parks a local arrow key for ReadKey.
-struct PendingKey {
-  std::uint8_t flag = 0;  // set: the code has not been delivered yet
-  std::uint16_t code = 0;
-};
 
 // Waits for one key: a byte widened with its sign, or a cursor key code.
 std::int16_t ReadKey(Host& host, PendingKey& pending);

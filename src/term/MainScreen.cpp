@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "door/NodeActivity.h"
+#include "visit/NodeActivity.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 

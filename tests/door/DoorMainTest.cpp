@@ -8,8 +8,9 @@
 
 #include "DoorTestHost.h"
 #include "door/DoorMain.h"
-#include "door/NodeActivity.h"
-#include "door/Visit.h"
+#include "bbs/ActivityFile.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 #include "door/VisitSetup.h"
 #include "host/Lcg.h"
 #include "support/ScreenFixture.h"

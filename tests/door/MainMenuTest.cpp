@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "door/MainMenu.h"
-#include "door/NodeActivity.h"
-#include "door/Visit.h"
+#include "term/KeyInput.h"
+#include "bbs/ActivityFile.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 #include "door/VisitSetup.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"

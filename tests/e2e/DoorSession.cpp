@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/IniFile.h"
+#include "bbs/IniFile.h"
 
 namespace gyr::e2e {
 

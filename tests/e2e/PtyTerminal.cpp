@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/Cp437.h"
+#include "ansi/Cp437.h"
 
 namespace gyr::e2e {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "e2e/DoorSession.h"
-#include "host/Cp437.h"
+#include "ansi/Cp437.h"
 
 namespace gyr::e2e {
 namespace {

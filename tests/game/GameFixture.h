@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "host/Lcg.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/Cp437.h"
-#include "host/IniFile.h"
 #include "host/Lcg.h"
-#include "support/TempDir.h"
 #include "support/TestHost.h"
 
 namespace gyr {
@@ -20,43 +17,6 @@ TEST(Lcg, FollowsTheClassicFifteenBitSequence) {
   Lcg zero(0);
   EXPECT_EQ(zero.Next(), 0);  // state 1: high bits all zero
   EXPECT_EQ(zero.Next(), (22695478u >> 16) & 0x7FFF);
-}
-
-TEST(Cp437, MapsBoxAndBlockCharacters) {
-  struct Case {
-    std::uint8_t byte;
-    char32_t unicode;
-  };
-  for (const Case c : {Case{0xB3, U'│'}, Case{0xC4, U'─'}, Case{0xDA, U'┌'}, Case{0xDC, U'▄'},
-                       Case{0xDB, U'█'}, Case{0xDD, U'▌'}, Case{0xDE, U'▐'}, Case{0xFE, U'■'},
-                       Case{0xAE, U'«'}, Case{0xAF, U'»'}, Case{0xFA, U'·'}, Case{'A', U'A'}}) {
-    EXPECT_EQ(Cp437ToUnicode(c.byte), c.unicode) << int(c.byte);
-    EXPECT_EQ(UnicodeToCp437(c.unicode), c.byte);
-  }
-  EXPECT_FALSE(UnicodeToCp437(U'€').has_value());
-}
-
-TEST(IniFile, ReadsKeysAndTellsOnFromOff) {
-  testing::TempDir dir;
-  dir.Write("GYR.INI",
-            "; comment\r\n# another\r\n[Gyrandor]\r\n  costvowel =  300 \r\n"
-            "BeepFound = No\r\nShowLetterList=Yes\r\nEmpty =\r\nLong = 0123456789\r\n");
-  struct Case {
-    const char* key;
-    std::size_t size;
-    int result;
-    const char* value;
-  };
-  for (const Case c : {Case{"CostVowel", 10, 1, "300"}, Case{"BeepFound", 5, 0, "No"},
-                       Case{"SHOWLETTERLIST", 5, 1, "Yes"}, Case{"Empty", 5, 0, ""},
-                       Case{"Long", 5, 1, "0123"}, Case{"Missing", 5, 0, "unchanged"}}) {
-    std::string value = "unchanged";
-    EXPECT_EQ(ReadIniValue(dir.File("GYR.INI"), c.key, value, c.size), c.result) << c.key;
-    EXPECT_EQ(value, c.value) << c.key;
-  }
-  std::string value = "kept";
-  EXPECT_EQ(ReadIniValue(dir.File("NONE.INI"), "CostVowel", value, 10), 0);
-  EXPECT_EQ(value, "kept");
 }
 
 TEST(TestHost, PrintFormattedInterpretsLineEndsClearAndColourBytes) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "door/NodeActivity.h"
-#include "door/Visit.h"
+#include "bbs/ActivityFile.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreTestSupport.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreList.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"

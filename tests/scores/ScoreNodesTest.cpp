@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "door/Visit.h"
+#include "visit/Visit.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "scores/HighScoreTable.h"
+#include "visit/HighScoreTable.h"
 #include "scores/ScoreRecords.h"
 
 namespace gyr::testing {

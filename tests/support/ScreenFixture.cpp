@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/Cp437.h"
+#include "ansi/Cp437.h"
 
 namespace gyr::testing {
 namespace {

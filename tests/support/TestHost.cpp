@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/ControlColours.h"
-#include "host/Cp437.h"
-#include "host/DisplayFile.h"
-#include "host/IniFile.h"
+#include "realhost/ControlColours.h"
+#include "ansi/Cp437.h"
+#include "bbs/DisplayFile.h"
+#include "bbs/IniFile.h"
 
 namespace gyr::testing {
 

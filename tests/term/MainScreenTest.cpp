@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/NodeActivity.h"
+#include "bbs/ActivityFile.h"
+#include "visit/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"

@@ -1,0 +1,35 @@
+// The sysop's plain list of puzzles, as --format-puzzles reads it: the input
+// is the whole list. Whatever the formatter writes must pass the checker, and
+// its status must agree with what it reported.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+#include "FuzzSupport.h"
+#include "game/PuzzleCheck.h"
+#include "game/PuzzleFormat.h"
+
+using gyr::fuzz::Require;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string list = gyr::fuzz::WriteScratchFile("list.txt", data, size);
+  std::ostringstream out;
+  std::ostringstream problems;
+  const int status = gyr::FormatPuzzleFile(list, out, problems);
+  Require(status == gyr::kCheckClean || status == gyr::kCheckProblems,
+          "the formatter could not read a readable list");
+  Require((status == gyr::kCheckClean) == problems.str().empty(),
+          "the formatter's status and its report disagree");
+  if (out.str().empty()) {
+    Require(status == gyr::kCheckProblems, "nothing written, yet no problem reported");
+    return 0;
+  }
+
+  const std::string written = out.str();
+  const std::string file = gyr::fuzz::WriteScratchFile(
+      "GYR.WRD", reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
+  std::ostringstream report;
+  Require(gyr::CheckPuzzleFile(file, report) == gyr::kCheckClean,
+          "the checker finds problems in what the formatter wrote");
+  return 0;
+}

@@ -1,0 +1,184 @@
+#include "app/HostLaunch.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "bbs/DataFolder.h"
+#include "link/DoorConnection.h"
+#include "bbs/DropFile.h"
+#include "link/HangUpSignal.h"
+#include "ansi/KeyDecoder.h"
+#include "link/TerminalConnection.h"
+
+namespace gyr {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return path.string();
+  return argv0 != nullptr ? argv0 : "";
+}
+
+// A name for the user record: control bytes never get in, and a name typed in
+// a UTF-8 terminal becomes the CP437 text the door works in.
+std::string RecordName(const std::string& name, bool utf8) {
+  std::string out;
+  if (utf8) {
+    KeyDecoder decoder(true);
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+    while (decoder.HasKey()) out += static_cast<char>(decoder.Next());
+  } else {
+    out = name;
+  }
+  std::string clean;
+  for (const char c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) clean += c;
+  }
+  return clean;
+}
+
+// The system directory of a local game without --path: the player's own
+// folder, filled with the sample data on first use.
+std::optional<std::string> LocalFolder(const char* argv0, const std::string& sampleData,
+                                       std::string& error) {
+  const std::string folder =
+      UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (folder.empty()) {
+    error = "no folder for the game's files: set HOME or XDG_DATA_HOME, or give --path";
+    return std::nullopt;
+  }
+  const auto sample = FindSampleData(ExecutablePath(argv0), sampleData);
+  if (sample) {
+    if (!FillDataFolder(folder, *sample, error)) return std::nullopt;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
+  return CheckSystemFolder(folder, error);
+}
+
+std::optional<int> EnvironmentNode() {
+  const std::string text = Environment("SBBSNNUM");
+  if (text.empty()) return std::nullopt;
+  const auto parsed = ParseCommandLine({"--local", "--node", text});
+  if (!parsed.options) return std::nullopt;  // not a node number: ignored
+  return parsed.options->node;
+}
+
+struct Caller {
+  std::string systemPath;
+  std::string name;
+  std::uint32_t terminalFlags = kTerminalAnsi;
+  int node = 1;
+  bool utf8 = false;
+  std::int64_t secondsLeft = -1;
+  std::unique_ptr<Connection> connection;
+  std::string note;  // a line for the log about the connection
+};
+
+std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller caller) {
+  RealHostOptions hostOptions;
+  hostOptions.utf8 = caller.utf8;
+  hostOptions.fast = options.fast;
+  hostOptions.idleSeconds = options.idleSeconds;
+  hostOptions.secondsLeft = caller.secondsLeft;
+  hostOptions.seed = options.seed;
+  hostOptions.logPath = options.logFile.value_or("");
+  hostOptions.hangUpSignalled = HangUpSignalled;
+
+  auto host = std::make_unique<RealHost>(std::move(caller.connection), std::move(hostOptions));
+  HostVariables& variables = host->Variables();
+  SetUserName(variables, caller.name);
+  SetTerminalFlags(variables, caller.terminalFlags);
+  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
+  variables.NodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
+  variables.SystemPath = caller.systemPath;
+  if (!caller.note.empty()) host->WriteLog(0, "Gyrandor host: " + caller.note);
+  return host;
+}
+
+}  // namespace
+
+std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const char* argv0,
+                                        const std::string& sampleData, std::string& error) {
+  Caller caller;
+  const auto path =
+      options.path ? CheckSystemFolder(*options.path, error) : LocalFolder(argv0, sampleData, error);
+  if (!path) return nullptr;
+  caller.systemPath = *path;
+  caller.utf8 = options.charset
+                    ? *options.charset == Charset::Utf8
+                    : LocaleWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                           std::getenv("LANG"));
+  std::string name = options.name.value_or(Environment("USER"));
+  if (name.empty()) name = Environment("LOGNAME");
+  caller.name = RecordName(name, caller.utf8);
+  if (caller.name.empty()) caller.name = "Sysop";
+  caller.node = options.node.value_or(1);
+  caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  return MakeHost(options, std::move(caller));
+}
+
+std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::string& error) {
+  const auto info = ReadDropFile(options.dropFile, error);
+  if (!info) return nullptr;
+  // Without --path the door plays in the directory it is started in, never
+  // in the drop file's folder, which belongs to the host's node.
+  const auto path = CheckSystemFolder(options.path.value_or("."), error);
+  if (!path) return nullptr;
+
+  Caller caller;
+  caller.systemPath = *path == "./" ? std::filesystem::current_path().string() + "/" : *path;
+  const std::string& preferred = options.realNames ? info->realName : info->alias;
+  caller.name = RecordName(preferred.empty() ? (options.realNames ? info->alias : info->realName)
+                                             : preferred,
+                           false);
+  caller.terminalFlags = info->ansi ? kTerminalAnsi : 0;  // the door turns others away
+  if (options.node) {
+    caller.node = *options.node;
+  } else if (const auto node = EnvironmentNode()) {
+    caller.node = *node;
+  } else {
+    caller.node = info->node > 0 && info->node <= 65535 ? info->node : 1;
+  }
+  caller.utf8 = options.charset == Charset::Utf8;
+  caller.secondsLeft = info->secondsLeft;
+  caller.connection = OpenDoorConnection(*info, caller.note);
+  if (!caller.connection) {
+    caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
+  }
+  return MakeHost(options, std::move(caller));
+}
+
+std::unique_ptr<ServeSetup> MakeServeSetup(const CommandLineOptions& options, std::string& error) {
+  const auto path = CheckSystemFolder(options.path.value_or("."), error);
+  if (!path) return nullptr;
+  auto setup = std::make_unique<ServeSetup>();
+  ServeSettings& settings = setup->server;
+  settings.address = options.serveAddress;  // empty: the server's own default
+  settings.port = options.servePort;
+  if (options.nodes) settings.nodes = *options.nodes;
+  settings.systemPath = *path;
+  settings.logPath = options.logFile.value_or("");
+  if (options.charset) settings.utf8 = *options.charset == Charset::Utf8;
+  ServedDoorOptions& door = setup->door;
+  door.systemPath = *path;
+  door.logPath = settings.logPath;
+  door.fast = options.fast;
+  door.seed = options.seed;
+  door.idleSeconds = options.idleSeconds;
+  return setup;
+}
+
+}  // namespace gyr

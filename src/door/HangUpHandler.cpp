@@ -1,0 +1,19 @@
+#include "door/HangUpHandler.h"
+
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
+#include "scores/HighScores.h"
+
+namespace gyr {
+
+// Everything a cut-off visit must still put right belongs here: the host
+// ends the door as soon as this returns.
+int ClearActivityHook(void* context, std::uint16_t /*key*/) {
+  auto& visit = *static_cast<Visit*>(context);
+  // Games finished before the line dropped keep their results.
+  SaveHighScoresAfterHangUp(visit);
+  SetActivity(visit.host, "");
+  return 0;
+}
+
+}  // namespace gyr

@@ -1,0 +1,30 @@
+#include "link/HangUpSignal.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace gyr {
+namespace {
+
+// The one piece of global state: a signal handler can do nothing else.
+volatile std::sig_atomic_t hangUpSignal = 0;
+
+extern "C" void NoteHangUp(int) { hangUpSignal = 1; }
+
+}  // namespace
+
+void WatchHangUpSignals() {
+  struct sigaction action {};
+  action.sa_handler = NoteHangUp;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool HangUpSignalled() { return hangUpSignal != 0; }
+
+}  // namespace gyr

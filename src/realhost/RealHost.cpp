@@ -1,0 +1,351 @@
+#include "realhost/RealHost.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "realhost/ControlColours.h"
+#include "bbs/DisplayFile.h"
+#include "bbs/IniFile.h"
+#include "bbs/LogFile.h"
+
+namespace gyr {
+namespace {
+
+constexpr std::size_t kFlushAbove = 32 * 1024;  // bounds the buffer of a long drawing
+constexpr std::uint8_t kNoticeColour = 0x0E;
+constexpr std::uint8_t kPromptColour = 0x07;
+constexpr int kNoticeRow = 24;
+constexpr std::size_t kRowWidth = 79;  // row 24 never reaches column 80
+
+bool Printable(int key) { return (key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFE); }
+
+// A prompt for row 24: printable bytes only, one row at most.
+std::string RowText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (out.size() == kRowWidth) break;
+    if (Printable(static_cast<unsigned char>(c))) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+RealHost::RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
+                   std::unique_ptr<HostClock> clock)
+    : connection_(std::move(connection)),
+      options_(std::move(options)),
+      clock_(std::move(clock)),
+      encoder_(options_.utf8),
+      decoder_(options_.utf8) {
+  lastKeyMs_ = clock_->MonotonicMs();
+  if (options_.secondsLeft >= 0) deadlineMs_ = lastKeyMs_ + options_.secondsLeft * 1000;
+}
+
+RealHost::~RealHost() { Finish(); }
+
+void RealHost::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  encoder_.ResetColours();
+  const std::string bytes = encoder_.Take();
+  if (!gone_ && !bytes.empty()) {
+    connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+}
+
+// ---- Output -----------------------------------------------------------------
+
+void RealHost::Output(std::uint8_t byte) {
+  encoder_.Put(byte);
+  if (encoder_.PendingBytes() > kFlushAbove) Flush();
+}
+
+void RealHost::PutChar(std::uint8_t character) { Output(character); }
+
+void RealHost::PutString(std::string_view text) {
+  for (const char c : text) Output(static_cast<std::uint8_t>(c));
+}
+
+void RealHost::PrintFormattedText(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (const auto colour = ControlColour(byte)) {
+      encoder_.SetColour(*colour);
+    } else {
+      Output(byte);  // the encoder turns "\n" into CR LF and 0x0C into a clear
+    }
+  }
+}
+
+bool RealHost::Flush() {
+  CheckSignal();
+  if (!encoder_.HasOutput()) return false;
+  const std::string bytes = encoder_.Take();
+  if (gone_ || bytes.empty()) return false;
+  if (!connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+    gone_ = true;
+    if (!hungUp_) HangUp("connection lost while sending");
+  }
+  return true;
+}
+
+// ---- Input ------------------------------------------------------------------
+
+void RealHost::ReadInput(int timeoutMs) {
+  if (inputEnded_) {
+    // Keys that came before the end of input are still the door's to read
+    // (a script on a pipe); once they are used up the caller is gone.
+    if (!decoder_.HasKey()) HangUp("caller hung up");
+    if (timeoutMs > 0) clock_->SleepMicroseconds(timeoutMs * 1000);
+    return;
+  }
+  std::uint8_t buffer[256];
+  const int count = connection_->Read(buffer, sizeof buffer, timeoutMs);
+  if (count < 0) {
+    // A connection also gives up when a hang-up signal has come: then the
+    // host ended the visit, and the log says so rather than "hung up".
+    CheckSignal();
+    inputEnded_ = true;
+    if (!decoder_.HasKey()) HangUp("caller hung up");
+  }
+  if (count > 0) {
+    decoder_.Feed(buffer, static_cast<std::size_t>(count));
+    emptyPolls_ = 0;
+  }
+}
+
+int RealHost::TakeKey() {
+  if (!decoder_.HasKey()) return 0;
+  lastKeyMs_ = clock_->MonotonicMs();
+  if (idleWarned_) {
+    idleWarned_ = false;
+    // The idle warning gives way to what row 24 held before it (already clean).
+    ReturnTo(WriteRow24(row24Text_, kPromptColour));
+  }
+  return decoder_.Next();
+}
+
+int RealHost::PollKey() {
+  CheckSignal();
+  if (!decoder_.HasKey()) ReadInput(0);
+  if (!decoder_.HasKey()) {
+    // A poll that has just sent output answers 0 at once: what the caller
+    // types in reply to it is not typed ahead, and must not be taken by a
+    // door that is emptying the queue before a prompt.
+    if (Flush()) return 0;
+    CheckLimits();
+    // Nothing yet: wait a little, so that a polling loop neither burns a core
+    // nor splits a cursor-key sequence arriving in pieces.
+    if (emptyPolls_ < kQuickPolls) {
+      ++emptyPolls_;
+      clock_->SleepMicroseconds(kQuickPollMicroseconds);
+      ReadInput(0);
+    } else {
+      ReadInput(kQuietPollMs);
+    }
+    CheckSignal();
+  }
+  return TakeKey();
+}
+
+int RealHost::WaitKey() {
+  for (;;) {
+    CheckSignal();
+    if (decoder_.HasKey()) return TakeKey();
+    Flush();
+    CheckLimits();
+    ReadInput(kWaitSliceMs);
+  }
+}
+
+std::string RealHost::InputLine(int maxLength, int mode) {
+  std::string line;
+  for (;;) {
+    int key = WaitKey();
+    if (key == '\r') break;
+    if (key == '\b' || key == 0x7F) {
+      if (!line.empty()) {
+        line.pop_back();
+        PutString("\b \b");
+      }
+      continue;
+    }
+    if (key == 0x1B) {
+      SkipEscapeSequence();
+      continue;
+    }
+    if (!Printable(key) || static_cast<int>(line.size()) >= maxLength) continue;
+    if (mode == 2 && key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    line += static_cast<char>(key);
+    Output(static_cast<std::uint8_t>(key));
+  }
+  return line;
+}
+
+void RealHost::SkipEscapeSequence() {
+  // ESC [ or ESC O, then parameters, up to a final byte from '@' to '~'.
+  auto next = [this]() -> int {
+    for (int tries = 0; tries < 4 && !decoder_.HasKey(); ++tries) ReadInput(kQuietPollMs);
+    return decoder_.HasKey() ? decoder_.Peek() : 0;
+  };
+  const int introducer = next();
+  if (introducer != '[' && introducer != 'O') return;
+  decoder_.Next();
+  for (int length = 0; length < 16; ++length) {
+    const int key = next();
+    if (key == 0) return;
+    decoder_.Next();
+    if (key >= 0x40 && key <= 0x7E) return;
+  }
+}
+
+bool RealHost::AskYesNo(int defaultAnswer) {
+  const bool yesByDefault = defaultAnswer == 1;
+  PutString(yesByDefault ? "[Y/n] " : "[y/N] ");
+  bool yes = yesByDefault;
+  for (;;) {
+    const int key = WaitKey();
+    if (key == 'Y' || key == 'y') {
+      yes = true;
+    } else if (key == 'N' || key == 'n') {
+      yes = false;
+    } else if (key != '\r') {
+      continue;
+    }
+    break;
+  }
+  PutString(yes ? "Yes" : "No");
+  return yes;
+}
+
+void RealHost::Pause(std::uint32_t milliseconds) {
+  Flush();
+  if (options_.fast || milliseconds == 0) return;
+  // Waits on the input rather than sleeping, so a hang-up is noticed; keys
+  // typed meanwhile stay queued for the door.
+  const std::int64_t end = clock_->MonotonicMs() + milliseconds;
+  for (;;) {
+    CheckSignal();
+    const std::int64_t left = end - clock_->MonotonicMs();
+    if (left <= 0) return;
+    ReadInput(static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs)));
+  }
+}
+
+// ---- Limits and hanging up --------------------------------------------------
+
+void RealHost::CheckSignal() {
+  if (!hungUp_ && options_.hangUpSignalled && options_.hangUpSignalled()) {
+    HangUp("ended by a signal");
+  }
+}
+
+void RealHost::CheckLimits() {
+  const std::int64_t now = clock_->MonotonicMs();
+  if (deadlineMs_ && now >= *deadlineMs_) {
+    EndVisit("Your time for this call is used up. Goodbye!", "time limit reached");
+  }
+  if (options_.idleSeconds <= 0) return;
+  const std::int64_t limit = static_cast<std::int64_t>(options_.idleSeconds) * 1000;
+  const std::int64_t idle = now - lastKeyMs_;
+  if (idle >= limit) EndVisit("No key pressed for too long. Goodbye!", "caller idle too long");
+  if (!idleWarned_ && idle >= limit - kIdleWarningMs) {
+    idleWarned_ = true;
+    const std::int64_t seconds = (limit - idle + 999) / 1000;
+    ShowOnRow24("Are you still there? Press a key, or Gyrandor ends in " +
+                    std::to_string(seconds) + " seconds.",
+                kNoticeColour);
+    Flush();
+  }
+}
+
+RealHost::DoorPlace RealHost::WriteRow24(std::string_view text, std::uint8_t colour) {
+  const DoorPlace place{encoder_.CursorKnown(), encoder_.Column(), encoder_.Row(),
+                        encoder_.Colour()};
+  if (!place.known) encoder_.SaveCursor();
+  encoder_.MoveCursor(1, kNoticeRow);
+  encoder_.SetColour(colour);
+  for (const char c : text) encoder_.Put(static_cast<std::uint8_t>(c));
+  encoder_.ClearToEol();
+  return place;
+}
+
+void RealHost::ReturnTo(const DoorPlace& place) {
+  if (place.known) {
+    encoder_.MoveCursor(place.column, place.row);
+  } else {
+    encoder_.RestoreCursor();
+  }
+  encoder_.SetColour(place.colour);
+}
+
+void RealHost::ShowOnRow24(std::string_view text, std::uint8_t colour) {
+  ReturnTo(WriteRow24(RowText(text), colour));
+}
+
+void RealHost::EndVisit(std::string_view message, std::string_view logText) {
+  ShowOnRow24(message, kNoticeColour);
+  Flush();
+  HangUp(logText);
+}
+
+void RealHost::HangUp(std::string_view logText) {
+  if (!hungUp_) {
+    hungUp_ = true;
+    WriteLog(0, "Gyrandor host: " + std::string(logText));
+    const auto it = handlers_.find(kHandlerHangUp);
+    if (it != handlers_.end()) it->second.first(it->second.second, 0);
+  }
+  ExitToHost();
+}
+
+// ---- Services ---------------------------------------------------------------
+
+void RealHost::WriteLog(int /*level*/, std::string_view text) {
+  const std::string path =
+      options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
+  AppendLogLine(path, Variables().NodeNumber, text, static_cast<std::time_t>(clock_->WallSeconds()));
+}
+
+bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
+  const bool ansi =
+      (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
+  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi);
+  if (!bytes) return false;
+  encoder_.PutRaw(*bytes);
+  return true;
+}
+
+void RealHost::RunMenuAction(int action, std::string_view data) {
+  if (action != 60) {
+    WriteLog(0, "Gyrandor host: menu action " + std::to_string(action) + " is not supported");
+    return;
+  }
+  // The prompt stays on row 24, the cursor after it, until Enter comes.
+  row24Text_ = RowText(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
+  const DoorPlace place = WriteRow24(row24Text_, kPromptColour);
+  while (WaitKey() != '\r') {
+  }
+  row24Text_.clear();
+  encoder_.MoveCursor(1, kNoticeRow);
+  encoder_.SetColour(kPromptColour);
+  encoder_.ClearToEol();
+  ReturnTo(place);
+}
+
+void RealHost::InstallHandler(int kind, HandlerFunction handler, void* context) {
+  handlers_[kind] = {handler, context};
+}
+
+void RealHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
+  // By kind alone: a handler left behind could be called on a context that is gone.
+  handlers_.erase(kind);
+}
+
+int RealHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
+                         std::size_t size) {
+  return ReadIniValue(path, key, destination, size);
+}
+
+}  // namespace gyr

@@ -1,0 +1,124 @@
+// The host for a real caller: a terminal, a pipe, a serial line or a telnet
+// socket behind a Connection, with ANSI output, line editing, the log, time
+// and idle limits, and the hang-up path.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ansi/AnsiEncoder.h"
+#include "link/Connection.h"
+#include "host/Host.h"
+#include "realhost/HostClock.h"
+#include "ansi/KeyDecoder.h"
+#include "host/Lcg.h"
+
+namespace gyr {
+
+struct RealHostOptions {
+  bool utf8 = false;             // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
+  bool fast = false;             // every Pause lasts 0 ms
+  int idleSeconds = 300;         // 0: no idle limit
+  std::int64_t secondsLeft = -1; // the caller's time for this call; -1: no limit
+  std::optional<std::uint32_t> seed;  // replaces the door's seed
+  std::string logPath;           // empty: GYR.LOG in the system directory
+  // Tells whether a hang-up signal has arrived; empty: never.
+  std::function<bool()> hangUpSignalled;
+};
+
+class RealHost final : public Host {
+ public:
+  // Polls answered after a short wait once a key has come; later ones wait longer.
+  static constexpr int kQuickPolls = 1000;
+  static constexpr int kQuickPollMicroseconds = 100;  // a real sleep overshoots a little
+  static constexpr int kQuietPollMs = 50;
+  static constexpr int kWaitSliceMs = 250;
+  static constexpr int kIdleWarningMs = 30'000;
+
+  RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
+           std::unique_ptr<HostClock> clock = MakeSystemClock());
+  ~RealHost() override;
+  RealHost(const RealHost&) = delete;
+  RealHost& operator=(const RealHost&) = delete;
+
+  // Puts the terminal's colours back and sends what is left; never throws.
+  void Finish();
+  bool HungUp() const { return hungUp_; }
+
+  void PutChar(std::uint8_t character) override;
+  void PutString(std::string_view text) override;
+  void SetColour(std::uint8_t attribute) override { encoder_.SetColour(attribute); }
+  void MoveCursor(int column, int row) override { encoder_.MoveCursor(column, row); }
+  void ClearToEol() override { encoder_.ClearToEol(); }
+  int PollKey() override;
+  int WaitKey() override;
+  std::string InputLine(int maxLength, int mode) override;
+  bool AskYesNo(int defaultAnswer) override;
+  void Pause(std::uint32_t milliseconds) override;
+  void WriteLog(int level, std::string_view text) override;
+  bool ShowDisplayFile(std::string_view name, std::string_view argument) override;
+  void RunMenuAction(int action, std::string_view data) override;
+  void AfterTitle() override { Flush(); }
+  void InstallHandler(int kind, HandlerFunction handler, void* context) override;
+  void RemoveHandler(int kind, HandlerFunction handler, void* context) override;
+  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
+                 std::size_t size) override;
+  std::uint32_t Time() override { return clock_->WallSeconds(); }
+  int Random() override { return random_.Next(); }
+  void SeedRandom(std::uint32_t seed) override { random_.Seed(options_.seed.value_or(seed)); }
+
+ protected:
+  void PrintFormattedText(std::string_view text) override;
+
+ private:
+  void Output(std::uint8_t byte);
+  bool Flush();  // true when bytes went out
+  // Reads what the caller has sent within timeoutMs; hangs up when the caller is gone.
+  void ReadInput(int timeoutMs);
+  int TakeKey();
+  void CheckSignal();
+  void CheckLimits();
+  // Swallows the rest of a cursor-key sequence inside the line editor.
+  void SkipEscapeSequence();
+  // Where the door's cursor and colour were before the host wrote on row 24.
+  struct DoorPlace {
+    bool known;
+    int column;
+    int row;
+    std::uint8_t colour;
+  };
+  // Notes the door's place and writes a row text (see RowText) on row 24,
+  // cleared to its end.
+  DoorPlace WriteRow24(std::string_view text, std::uint8_t colour);
+  void ReturnTo(const DoorPlace& place);
+  // Shows text on row 24 and puts cursor and colour back.
+  void ShowOnRow24(std::string_view text, std::uint8_t colour);
+  [[noreturn]] void EndVisit(std::string_view message, std::string_view logText);
+  [[noreturn]] void HangUp(std::string_view logText);
+
+  std::unique_ptr<Connection> connection_;
+  RealHostOptions options_;
+  std::unique_ptr<HostClock> clock_;
+  AnsiEncoder encoder_;
+  KeyDecoder decoder_;
+  Lcg random_;
+  std::map<int, std::pair<HandlerFunction, void*>> handlers_;
+
+  int emptyPolls_ = 0;
+  std::int64_t lastKeyMs_ = 0;
+  std::optional<std::int64_t> deadlineMs_;
+  bool idleWarned_ = false;
+  std::string row24Text_;  // what row 24 shows when no notice is up
+  bool inputEnded_ = false;  // end of input or a read error
+  bool gone_ = false;      // the connection failed: output is dropped
+  bool hungUp_ = false;    // the hang-up handler has run
+  bool finished_ = false;
+};
+
+}  // namespace gyr

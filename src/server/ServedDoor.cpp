@@ -1,0 +1,92 @@
+#include "server/ServedDoor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "link/HangUpSignal.h"
+#include "host/Host.h"
+#include "realhost/RealHost.h"
+#include "link/TelnetConnection.h"
+
+namespace gyr {
+namespace {
+
+// The caller's telnet connection with what the server read ahead in front.
+class ServedConnection final : public Connection {
+ public:
+  ServedConnection(int socket, std::string leftover, bool dropLineFeed)
+      : telnet_(socket), leftover_(std::move(leftover)), dropLineFeed_(dropLineFeed) {}
+
+  int Read(std::uint8_t* buffer, int size, int timeoutMs) override {
+    if (size <= 0) return telnet_.Read(buffer, size, timeoutMs);
+    if (taken_ < leftover_.size()) {
+      const std::size_t count = std::min(leftover_.size() - taken_, static_cast<std::size_t>(size));
+      std::memcpy(buffer, leftover_.data() + taken_, count);
+      taken_ += count;
+      return static_cast<int>(count);
+    }
+    const int count = telnet_.Read(buffer, size, timeoutMs);
+    if (count > 0 && dropLineFeed_) {
+      dropLineFeed_ = false;
+      if (buffer[0] == '\n' || buffer[0] == 0) {
+        std::memmove(buffer, buffer + 1, static_cast<std::size_t>(count - 1));
+        return count - 1;  // may be 0: nothing else came
+      }
+    }
+    return count;
+  }
+
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    return telnet_.Write(data, size);
+  }
+
+ private:
+  TelnetConnection telnet_;
+  std::string leftover_;
+  std::size_t taken_ = 0;
+  bool dropLineFeed_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> OpenServedConnection(const ServedCaller& caller) {
+  return std::make_unique<ServedConnection>(caller.socket, caller.leftover,
+                                            caller.dropLineFeed && caller.leftover.empty());
+}
+
+int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
+                  int (*visit)(Host&)) {
+  WatchHangUpSignals();
+  RealHostOptions hostOptions;
+  hostOptions.utf8 = caller.utf8;
+  hostOptions.fast = options.fast;
+  hostOptions.idleSeconds = options.idleSeconds;
+  hostOptions.seed = options.seed;
+  hostOptions.logPath = options.logPath;
+  hostOptions.hangUpSignalled = HangUpSignalled;
+
+  RealHost host(OpenServedConnection(caller), std::move(hostOptions));
+  HostVariables& variables = host.Variables();
+  // The server let only printable ASCII into the name, so it is the same
+  // text in CP437.
+  SetUserName(variables, caller.name);
+  SetTerminalFlags(variables, kTerminalAnsi);
+  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
+  variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
+  variables.SystemPath = options.systemPath;
+
+  int status = 0;
+  try {
+    visit(host);
+  } catch (const DoorExit&) {
+  } catch (const std::exception& e) {
+    host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
+    status = 1;
+  }
+  host.Finish();
+  return status;
+}
+
+}  // namespace gyr

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "bbs/IniFile.h"
+#include "support/TempDir.h"
+
+namespace gyr {
+namespace {
+
+TEST(IniFile, ReadsKeysAndTellsOnFromOff) {
+  testing::TempDir dir;
+  dir.Write("GYR.INI",
+            "; comment\r\n# another\r\n[Gyrandor]\r\n  costvowel =  300 \r\n"
+            "BeepFound = No\r\nShowLetterList=Yes\r\nEmpty =\r\nLong = 0123456789\r\n");
+  struct Case {
+    const char* key;
+    std::size_t size;
+    int result;
+    const char* value;
+  };
+  for (const Case c : {Case{"CostVowel", 10, 1, "300"}, Case{"BeepFound", 5, 0, "No"},
+                       Case{"SHOWLETTERLIST", 5, 1, "Yes"}, Case{"Empty", 5, 0, ""},
+                       Case{"Long", 5, 1, "0123"}, Case{"Missing", 5, 0, "unchanged"}}) {
+    std::string value = "unchanged";
+    EXPECT_EQ(ReadIniValue(dir.File("GYR.INI"), c.key, value, c.size), c.result) << c.key;
+    EXPECT_EQ(value, c.value) << c.key;
+  }
+  std::string value = "kept";
+  EXPECT_EQ(ReadIniValue(dir.File("NONE.INI"), "CostVowel", value, 10), 0);
+  EXPECT_EQ(value, "kept");
+}
+
+}  // namespace
+}  // namespace gyr

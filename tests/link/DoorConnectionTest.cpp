@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ConnectionPeersTest.h"
+#include "link/DoorConnection.h"
+
+namespace gyr {
+namespace {
+
+using testing::ReadFor;
+using testing::WriteAll;
+
+DropFileInfo Door32(int commType, int handle) {
+  DropFileInfo info;
+  info.commType = commType;
+  info.handle = handle;
+  return info;
+}
+
+std::string ReadOnce(Connection& connection) {
+  std::uint8_t buffer[16];
+  const int count = connection.Read(buffer, sizeof buffer, 1000);
+  return count > 0 ? std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(count))
+                   : std::string();
+}
+
+TEST(DoorConnection, ATelnetSocketGetsTheTelnetConnection) {
+  auto pair = testing::StreamSocketPair();
+  std::string note = "old";
+  auto connection = OpenDoorConnection(Door32(2, pair.door), note);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(note, "");
+  ASSERT_TRUE(WriteAll(pair.peer, "\xFF\xFB\x1F" "a\xFF\xFF"));
+  EXPECT_EQ(ReadOnce(*connection), "a\xFF");
+  connection.reset();  // the connection owns and closes the socket
+  // The peer gets the refusal of window-size reports, then the end of the stream.
+  EXPECT_EQ(ReadFor(pair.peer, 100, 1000), "\xFF\xFE\x1F");
+}
+
+TEST(DoorConnection, ASerialHandleGetsAPlainConnection) {
+  auto pair = testing::StreamSocketPair();
+  std::string note;
+  auto connection = OpenDoorConnection(Door32(1, pair.door), note);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(note, "");
+  ASSERT_TRUE(WriteAll(pair.peer, "a\xFF\xFF"));
+  EXPECT_EQ(ReadOnce(*connection), "a\xFF\xFF");  // no telnet on a serial line
+}
+
+TEST(DoorConnection, FallsBackToStandardInputAndOutput) {
+  auto pipe = testing::PipeToPeer();
+  int udp[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, udp), 0);
+  const int closed = ::dup(pipe.peer);
+  ::close(closed);
+  struct Case {
+    const char* what;
+    DropFileInfo info;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"local", Door32(0, pipe.door), ""},
+      {"local without a handle", Door32(0, -1), ""},
+      {"telnet with handle -1", Door32(2, -1),
+       "handle -1 is not an open socket; using standard input and output"},
+      {"telnet on a pipe", Door32(2, pipe.door),
+       "handle " + std::to_string(pipe.door) +
+           " is not an open socket; using standard input and output"},
+      {"telnet on a closed handle", Door32(2, closed),
+       "handle " + std::to_string(closed) +
+           " is not an open socket; using standard input and output"},
+      {"telnet on a datagram socket", Door32(2, udp[0]),
+       "handle " + std::to_string(udp[0]) +
+           " is not an open socket; using standard input and output"},
+      {"serial with handle -1", Door32(1, -1),
+       "handle -1 is not an open descriptor; using standard input and output"},
+      {"serial on a closed handle", Door32(1, closed),
+       "handle " + std::to_string(closed) +
+           " is not an open descriptor; using standard input and output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string note = "old";
+    EXPECT_EQ(OpenDoorConnection(c.info, note), nullptr);
+    EXPECT_EQ(note, c.note);
+  }
+  // Handles it did not take are left open for whoever owns them.
+  EXPECT_NE(::fcntl(pipe.door, F_GETFD), -1);
+  EXPECT_NE(::fcntl(udp[0], F_GETFD), -1);
+  ::close(pipe.door);
+  ::close(udp[0]);
+  ::close(udp[1]);
+}
+
+}  // namespace
+}  // namespace gyr

@@ -1,0 +1,408 @@
+#include "realhost/RealHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/AnsiTerminal.h"
+#include "FakeLine.h"
+#include "support/TempDir.h"
+
+namespace gyr {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeLine;
+using testing::LineState;
+
+int CountHangUps(void* context, std::uint16_t) {
+  ++*static_cast<int*>(context);
+  return 0;
+}
+
+// A real host on a scripted line, with a kind-7 handler that counts its calls.
+class RealHostTest : public ::testing::Test {
+ protected:
+  void Start(RealHostOptions options = {}) {
+    line_ = std::make_shared<LineState>();
+    auto clock = std::make_unique<FakeClock>();
+    clock_ = clock.get();
+    if (options.logPath.empty()) options.logPath = dir_.File("test.log");
+    utf8_ = options.utf8;
+    host_ = std::make_unique<RealHost>(std::make_unique<FakeLine>(line_, clock_), options,
+                                       std::move(clock));
+    host_->Variables().SystemPath = dir_.Path();
+    host_->InstallHandler(kHandlerHangUp, CountHangUps, &hangUps_);
+  }
+  void Arrive(std::int64_t atMs, std::string bytes) {
+    line_->arrivals.push_back({atMs, std::move(bytes)});
+  }
+  void HangUpAt(std::int64_t atMs) { line_->arrivals.push_back({atMs, ""}); }
+  // The keys the door gets from pieces that arrive 10 ms apart, until the
+  // line drops after the last one.
+  std::string KeysOf(const std::vector<std::string>& pieces) {
+    std::int64_t at = 0;
+    for (const std::string& piece : pieces) Arrive(at += 10, piece);
+    HangUpAt(at + 10);
+    std::string keys;
+    try {
+      for (;;) keys += static_cast<char>(host_->WaitKey());
+    } catch (const DoorExit&) {
+    }
+    return keys;
+  }
+  std::int64_t NowMs() const { return clock_->MonotonicMs(); }
+  // The screen the bytes sent so far draw.
+  testing::AnsiTerminal Screen() const {
+    testing::AnsiTerminal terminal(utf8_);
+    terminal.Feed("\x1b[0m\x1b[2J\x1b[H");
+    terminal.Feed(line_->sent);
+    return terminal;
+  }
+  std::string Row(const testing::AnsiTerminal& screen, int row) const {
+    std::string text;
+    for (int c = 1; c <= 80; ++c) text += static_cast<char>(screen.At(c, row).glyph);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  testing::TempDir dir_;
+  std::shared_ptr<LineState> line_;
+  FakeClock* clock_ = nullptr;
+  std::unique_ptr<RealHost> host_;
+  int hangUps_ = 0;
+  bool utf8_ = false;
+};
+
+TEST_F(RealHostTest, EnterArrivesOnceHoweverTheCallerSendsIt) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {{"a\r\nb"}, "a\rb"},   {{"a\r", "\nb"}, "a\rb"},  {{std::string("a\r\0b", 4)}, "a\rb"},
+      {{"a\r", std::string("\0b", 2)}, "a\rb"},  {{"a\rb"}, "a\rb"},  {{"a\nb"}, "a\rb"},
+      {{"\r\r"}, "\r\r"},     {{"\n\n"}, "\r\r"},        {{"\r\n\r\n"}, "\r\r"},
+  };
+  for (const Case& c : cases) {
+    Start();
+    EXPECT_EQ(KeysOf(c.pieces), c.keys) << ::testing::PrintToString(c.pieces);
+  }
+}
+
+TEST_F(RealHostTest, Utf8KeysBecomeCp437AndSequencesPassThrough) {
+  struct Case {
+    bool utf8;
+    std::vector<std::string> pieces;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {true, {"\xC3\xBC"}, "\x81"},                 // ü
+      {true, {"\xE2\x96", "\x88"}, "\xDB"},         // █, split across reads
+      {true, {"\xE2\x82\xAC" "a"}, "a"},            // € is not in CP437
+      {true, {"\xC3" "A"}, "A"},                    // a cut sequence is dropped
+      {true, {"\xC0\x81" "b"}, "b"},                // an overlong form is not UTF-8
+      {true, {"\x1b[A"}, "\x1b[A"},
+      {false, {"\x81\xDB"}, "\x81\xDB"},            // CP437 callers' bytes as they are
+  };
+  for (const Case& c : cases) {
+    RealHostOptions options;
+    options.utf8 = c.utf8;
+    Start(options);
+    EXPECT_EQ(KeysOf(c.pieces), c.keys) << ::testing::PrintToString(c.pieces);
+  }
+}
+
+TEST_F(RealHostTest, HangUpRunsTheHandlerOnceThenLeaves) {
+  Start();
+  Arrive(0, "k");
+  HangUpAt(5);
+  EXPECT_EQ(host_->PollKey(), 'k');  // keys before the hang-up are still read
+  EXPECT_THROW(
+      for (int i = 0; i < 100'000; ++i) host_->PollKey(), DoorExit);
+  EXPECT_EQ(hangUps_, 1);
+  EXPECT_THROW(host_->WaitKey(), DoorExit);
+  EXPECT_THROW(host_->Pause(100), DoorExit);
+  EXPECT_EQ(hangUps_, 1);
+  EXPECT_TRUE(host_->HungUp());
+}
+
+TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
+  Start();
+  line_->failWritesFrom = 0;
+  host_->PutString("hello");
+  EXPECT_THROW(host_->WaitKey(), DoorExit);
+  EXPECT_EQ(hangUps_, 1);
+  host_->PutString("more");
+  EXPECT_NO_THROW(host_->Finish());
+  EXPECT_EQ(line_->sent, "");
+  EXPECT_EQ(line_->writes, 1);
+}
+
+TEST_F(RealHostTest, SignalEndsTheVisitAtTheNextWait) {
+  bool signalled = false;
+  RealHostOptions options;
+  options.hangUpSignalled = [&signalled] { return signalled; };
+  Start(options);
+  EXPECT_EQ(host_->PollKey(), 0);
+  signalled = true;
+  EXPECT_THROW(host_->PollKey(), DoorExit);
+  EXPECT_EQ(hangUps_, 1);
+}
+
+TEST_F(RealHostTest, OutputGoesOutInOneWriteBeforeAWait) {
+  Start();
+  host_->PutString("abc");
+  host_->SetColour(0x0E);
+  host_->PutString("def");
+  EXPECT_EQ(line_->writes, 0);
+  Arrive(1, "x");
+  // The poll that sends the output answers 0 at once; a key that the caller
+  // types in reply is not typed ahead and comes with a later poll.
+  EXPECT_EQ(host_->PollKey(), 0);
+  EXPECT_EQ(NowMs(), 0);
+  EXPECT_EQ(line_->writes, 1);
+  int key = 0;
+  for (int i = 0; i < 100 && key == 0; ++i) key = host_->PollKey();
+  EXPECT_EQ(key, 'x');
+  EXPECT_EQ(line_->writes, 1);  // nothing new to send: no more writes
+  const auto screen = Screen();
+  EXPECT_EQ(Row(screen, 1), "abcdef");
+  EXPECT_EQ(screen.At(4, 1).attribute, 0x0E);
+}
+
+// A wait shows the caller the cursor where the door has put it, even when a
+// move is all that changed since the last output went out.
+TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
+  struct Case {
+    const char* name;
+    void (*wait)(RealHost&);
+  };
+  const Case cases[] = {
+      {"WaitKey", [](RealHost& host) { host.WaitKey(); }},
+      {"PollKey", [](RealHost& host) { host.PollKey(); }},
+      {"Pause", [](RealHost& host) { host.Pause(10); }},
+      {"InputLine", [](RealHost& host) { host.InputLine(5, 2); }},
+  };
+  for (const Case& c : cases) {
+    Start();
+    host_->PutString("menu");
+    host_->Pause(0);  // everything so far is out
+    host_->MoveCursor(20, 7);
+    Arrive(50, "\r");
+    c.wait(*host_);
+    const auto screen = Screen();
+    EXPECT_EQ(screen.Column(), 20) << c.name;
+    EXPECT_EQ(screen.Row(), 7) << c.name;
+  }
+}
+
+TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
+  Start();
+  Arrive(0, "\x1b");
+  EXPECT_EQ(host_->PollKey(), 0x1B);
+  // The door's wait for the rest of a sequence: a thousand empty polls.
+  const std::int64_t start = clock_->Microseconds();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0);
+  const std::int64_t escWait = clock_->Microseconds() - start;
+  // Slept time only: real sleeps overshoot, which bench/measure sees.
+  EXPECT_GE(escWait, 50'000);
+  EXPECT_LE(escWait, 300'000);
+  // Quiet since: each poll waits tens of milliseconds on the line.
+  const std::int64_t quietStart = NowMs();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(host_->PollKey(), 0);
+  EXPECT_GE(NowMs() - quietStart, 20 * 20);
+  // A key arriving during such a wait is answered when it comes.
+  Arrive(NowMs() + 7, "[");
+  const std::int64_t before = NowMs();
+  EXPECT_EQ(host_->PollKey(), '[');
+  EXPECT_EQ(NowMs() - before, 7);
+}
+
+TEST_F(RealHostTest, IdleCallerIsWarnedThenLeaves) {
+  RealHostOptions options;
+  options.idleSeconds = 60;
+  Start(options);
+  host_->MoveCursor(10, 5);
+  host_->SetColour(0x1F);
+  Arrive(35'000, "k");  // a key after the warning takes it away again
+  EXPECT_EQ(host_->WaitKey(), 'k');
+  host_->AfterTitle();  // sends what is pending
+  auto screen = Screen();
+  EXPECT_EQ(Row(screen, 24), "");
+  EXPECT_NE(line_->sent.find("Are you still there?"), std::string::npos);
+  EXPECT_EQ(screen.Column(), 10);
+  EXPECT_EQ(screen.Row(), 5);
+
+  const std::int64_t keyAt = NowMs();
+  EXPECT_THROW(host_->WaitKey(), DoorExit);
+  EXPECT_EQ(hangUps_, 1);
+  EXPECT_GE(NowMs() - keyAt, 60'000);
+  EXPECT_LT(NowMs() - keyAt, 61'000);
+  screen = Screen();
+  EXPECT_EQ(Row(screen, 24), "No key pressed for too long. Goodbye!");
+}
+
+TEST_F(RealHostTest, TimeLimitEndsTheVisit) {
+  RealHostOptions options;
+  options.secondsLeft = 5;
+  options.idleSeconds = 0;
+  Start(options);
+  Arrive(2'000, "a");
+  EXPECT_EQ(host_->WaitKey(), 'a');
+  EXPECT_THROW(host_->WaitKey(), DoorExit);
+  EXPECT_GE(NowMs(), 5'000);
+  EXPECT_LT(NowMs(), 6'000);
+  EXPECT_EQ(hangUps_, 1);
+  EXPECT_EQ(Row(Screen(), 24), "Your time for this call is used up. Goodbye!");
+}
+
+TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
+  struct Case {
+    int maxLength;
+    int mode;
+    std::string keys;
+    std::string line;
+  };
+  const Case cases[] = {
+      {10, 2, "good morning\r", "GOOD MORNI"},
+      {10, 0, "ab\bc\x7f" "d\r", "ad"},
+      {5, 2, "\b\bx\x1b[Dy\x01z\r", "XYZ"},   // a cursor key and a control byte do nothing
+      {70, 2, "\x81\xFF" "e\r", "\x81" "E"},  // CP437 letters count, 0xFF does not
+      {0, 2, "abc\r", ""},
+  };
+  for (const Case& c : cases) {
+    Start();
+    host_->MoveCursor(5, 23);
+    host_->SetColour(0x0E);
+    Arrive(0, c.keys);
+    EXPECT_EQ(host_->InputLine(c.maxLength, c.mode), c.line) << c.keys;
+    host_->Finish();
+    const auto screen = Screen();
+    std::string shown;
+    for (int col = 5; col < 5 + static_cast<int>(c.line.size()); ++col) {
+      shown += static_cast<char>(screen.At(col, 23).glyph);
+      EXPECT_EQ(screen.At(col, 23).attribute, 0x0E);
+    }
+    EXPECT_EQ(shown, c.line);
+    EXPECT_EQ(screen.At(5 + static_cast<int>(c.line.size()), 23).glyph, ' ');
+  }
+}
+
+TEST_F(RealHostTest, AskYesNoTakesEitherCaseAndEnterForTheDefault) {
+  struct Case {
+    int defaultAnswer;
+    std::string keys;
+    bool answer;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, "y", true, "[Y/n] Yes"}, {1, "N", false, "[Y/n] No"}, {1, "\r", true, "[Y/n] Yes"},
+      {0, "\r", false, "[y/N] No"}, {0, "xY", true, "[y/N] Yes"},
+  };
+  for (const Case& c : cases) {
+    Start();
+    host_->MoveCursor(1, 23);
+    Arrive(0, c.keys);
+    EXPECT_EQ(host_->AskYesNo(c.defaultAnswer), c.answer) << c.keys;
+    host_->Finish();
+    EXPECT_EQ(Row(Screen(), 23), c.shown);
+  }
+}
+
+TEST_F(RealHostTest, MenuActionWaitsForEnterOnRow24AndPutsEverythingBack) {
+  Start();
+  host_->MoveCursor(79, 23);
+  host_->SetColour(0x1E);
+  Arrive(100, "x\r");
+  host_->RunMenuAction(60, "");
+  EXPECT_NE(line_->sent.find("Press [ENTER] to continue"), std::string::npos);
+  host_->PutChar('!');
+  host_->Finish();
+  const auto screen = Screen();
+  EXPECT_EQ(Row(screen, 24), "");
+  EXPECT_EQ(screen.At(79, 23).glyph, '!');
+  EXPECT_EQ(screen.At(79, 23).attribute, 0x1E);
+
+  Start();
+  Arrive(0, "\r");
+  host_->RunMenuAction(60, "Hit ENTER\x1b[2J to play");  // a settings text: nothing in it acts
+  host_->Finish();
+  EXPECT_NE(line_->sent.find("Hit ENTER[2J to play"), std::string::npos);
+  EXPECT_EQ(line_->sent.find("\x1b[2J"), std::string::npos);
+
+  Start();
+  host_->RunMenuAction(12, "x");
+  EXPECT_NE(dir_.Read("test.log").find("menu action 12"), std::string::npos);
+}
+
+TEST_F(RealHostTest, PauseWaitsOnTheLineAndKeepsTypedKeys) {
+  Start();
+  Arrive(300, "k");
+  host_->Pause(1500);
+  EXPECT_EQ(NowMs(), 1500);
+  EXPECT_EQ(host_->PollKey(), 'k');
+
+  RealHostOptions fast;
+  fast.fast = true;
+  Start(fast);
+  host_->PutString("x");
+  host_->Pause(2000);
+  EXPECT_EQ(NowMs(), 0);
+  EXPECT_EQ(line_->sent, "\x1b[0mx");  // still flushed
+
+  Start();
+  HangUpAt(200);
+  EXPECT_THROW(host_->Pause(1000), DoorExit);
+  EXPECT_LT(NowMs(), 1000);
+  EXPECT_EQ(hangUps_, 1);
+}
+
+TEST_F(RealHostTest, FormattedOutputAndDisplayFiles) {
+  Start();
+  host_->PrintFormatted("%c%c\x04%d\n\x06%s", 7, 12, 1, "x");
+  host_->Finish();
+  auto screen = Screen();
+  EXPECT_EQ(screen.At(1, 1).glyph, '1');
+  EXPECT_EQ(screen.At(1, 1).attribute, 0x0B);
+  EXPECT_EQ(screen.At(1, 2).attribute, 0x0E);
+  EXPECT_NE(line_->sent.find("1\r\n"), std::string::npos);
+  EXPECT_EQ(screen.Bells(), 0);  // 0x07 in formatted text is a colour
+
+  RealHostOptions options;
+  options.utf8 = true;
+  Start(options);
+  SetTerminalFlags(host_->Variables(), kTerminalAnsi);
+  dir_.Write("TITLE.ANS", "\x1b[1;33m\xDB\xDB\nB\r\nC\x1a" "SAUCE00");
+  EXPECT_TRUE(host_->ShowDisplayFile("title", ""));
+  EXPECT_FALSE(host_->ShowDisplayFile("missing", ""));
+  host_->Finish();
+  EXPECT_NE(line_->sent.find("\x1b[1;33m\xE2\x96\x88\xE2\x96\x88\r\nB\r\nC"), std::string::npos);
+  EXPECT_EQ(line_->sent.find("SAUCE"), std::string::npos);
+}
+
+TEST_F(RealHostTest, LogLinesAndSeed) {
+  RealHostOptions options;
+  options.seed = 42;
+  Start(options);
+  host_->Variables().NodeNumber = 3;
+  host_->WriteLog(0, "Gyr 1.0 : caller\r\nfake line");
+  const std::string log = dir_.Read("test.log");
+  EXPECT_NE(log.find(" node 3: Gyr 1.0 : caller??fake line\n"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+
+  host_->SeedRandom(1234);  // the door's clock seed gives way to --seed
+  const int first = host_->Random();
+  Lcg expected(42);
+  EXPECT_EQ(first, expected.Next());
+
+  RealHostOptions unwritable;
+  unwritable.logPath = dir_.File("no/such/folder/x.log");
+  Start(unwritable);
+  EXPECT_NO_THROW(host_->WriteLog(0, "lost quietly"));
+}
+
+}  // namespace
+}  // namespace gyr

@@ -1,0 +1,91 @@
+// Helpers of the --serve tests: a telnet client written with libtelnet that
+// records what the server negotiates, and a server run in a process of its
+// own on a loopback port the kernel chose.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/TelnetServer.h"
+
+struct telnet_t;
+union telnet_event_t;
+
+namespace gyr::testing {
+
+using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
+
+class TelnetClient {
+ public:
+  // Connects to 127.0.0.1:port. With answer set the client agrees to the
+  // window size and terminal type and gives terminalType when asked.
+  explicit TelnetClient(int port, std::string terminalType = "xterm", bool answer = true);
+  ~TelnetClient();
+  TelnetClient(const TelnetClient&) = delete;
+  TelnetClient& operator=(const TelnetClient&) = delete;
+
+  // Sends keys as data (0xFF doubled); raw sends bytes as they are.
+  void Send(std::string_view keys);
+  void SendRaw(std::string_view bytes);
+  // Reads until the data received since mark holds text; true if it did.
+  bool WaitFor(std::string_view text, Ms timeout = 5s, std::size_t mark = 0);
+  // Reads until the server has asked for what (as Negotiation() lists it).
+  bool WaitForNegotiation(std::string_view what, Ms timeout = 5s);
+  // Reads until the server closes the connection.
+  bool WaitForClose(Ms timeout = 5s);
+  // Ends the connection at once, as a caller whose line drops.
+  void Vanish();
+
+  const std::string& Data() const { return data_; }
+  std::size_t Mark() const { return data_.size(); }
+  // What the server asked for, in order: "WILL 1", "DO 3", "SB TTYPE SEND"...
+  const std::vector<std::string>& Negotiation() const { return negotiation_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void Handle(const telnet_event_t& event);
+  void Pump(int timeoutMs);
+
+  int socket_ = -1;
+  telnet_t* telnet_ = nullptr;
+  std::string terminalType_;
+  std::string data_;
+  std::vector<std::string> negotiation_;
+  bool closed_ = false;
+};
+
+// A TelnetServer running in a child process; the port is known as soon as
+// the object is made.
+class ServerProcess {
+ public:
+  ServerProcess(const ServeSettings& settings, DoorRunner runDoor);
+  ~ServerProcess();  // SIGKILL if it still runs
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  void Signal(int signal);
+  // The exit status (as waitpid gives it), or nothing when it did not end in time.
+  std::optional<int> WaitForExit(Ms timeout);
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Lines of the log at path that contain every one of parts.
+int CountLogLines(const std::string& path, const std::vector<std::string>& parts);
+
+// Polls condition every 20 ms until it holds or timeout passes.
+bool Eventually(const std::function<bool()>& condition, Ms timeout);
+
+}  // namespace gyr::testing
