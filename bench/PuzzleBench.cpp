@@ -34,6 +34,7 @@ void LoadPuzzleBench(benchmark::State& state, const std::string& path, std::size
   gyr::Visit visit(host);
   visit.WordFilePath = path;
   for (auto _ : state) {
+    visit.game.PairsDrawn.clear();  // each the first draw of a visit: the same pair every time
     const bool loaded = gyr::LoadPuzzle(visit);
     benchmark::DoNotOptimize(loaded);
     benchmark::DoNotOptimize(visit.game.PuzzleText.data());

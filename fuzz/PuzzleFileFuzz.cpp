@@ -57,9 +57,10 @@ bool SameBoard(const VirtualScreen& a, const VirtualScreen& b) {
   return true;
 }
 
-// Two lines at least: a line end with something after it.
+// Two lines at least: a line end with something after it, before the DOS
+// end-of-file byte that ends the text.
 bool HoldsAPair(const std::uint8_t* data, std::size_t size) {
-  const auto* end = data + size;
+  const auto* end = std::find(data, data + size, std::uint8_t{0x1A});
   const auto* lineEnd = std::find(data, end, std::uint8_t{'\n'});
   return lineEnd != end && lineEnd + 1 != end;
 }
@@ -76,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require((verdict == gyr::kCheckClean) == report.str().empty(),
           "the checker's verdict and its report disagree");
   const bool clean = verdict == gyr::kCheckClean;
+  // Warnings and the summary add lines, never change the verdict.
+  std::ostringstream full;
+  Require(gyr::CheckPuzzleFile(path, full, gyr::PuzzleCheckOutput{true, true}) == verdict,
+          "the warnings changed the checker's verdict");
 
   gyr::testing::TestHost host;
   gyr::Visit visit(host);

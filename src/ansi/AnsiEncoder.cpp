@@ -114,6 +114,24 @@ void AnsiEncoder::Put(std::uint8_t byte) {
   PutGlyph(byte);
 }
 
+void AnsiEncoder::PutPlain(std::uint8_t byte) {
+  switch (byte) {
+    case '\n':
+      out_ += "\r\n";
+      return;
+    case '\r':
+    case '\b':
+    case '\t':
+    case 0x07:
+      out_ += static_cast<char>(byte);
+      return;
+    default:
+      break;
+  }
+  if (byte < 0x20 || byte == 0x7F) return;
+  EmitGlyph(byte);
+}
+
 void AnsiEncoder::MoveCursor(int column, int row) {
   column_ = std::clamp(column, 1, kColumns);
   row_ = std::clamp(row, 1, kRows);

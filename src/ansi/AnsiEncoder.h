@@ -26,6 +26,9 @@ class AnsiEncoder {
   // tab, 7 (the bell) or 0x0C (clear). Other control bytes are dropped, so
   // that nothing the door sends can put the terminal out of step.
   void Put(std::uint8_t byte);
+  // A byte for a terminal without ANSI: a glyph, or CR, LF (as CR LF), BS,
+  // tab or 7, sent with no colour and no cursor control.
+  void PutPlain(std::uint8_t byte);
   void SetColour(std::uint8_t attribute) { colour_ = attribute; }
   void MoveCursor(int column, int row);  // from 1, kept on the screen
   void ClearToEol();

@@ -21,7 +21,10 @@ void KeyDecoder::Feed(const std::uint8_t* bytes, std::size_t size) {
       }
       continuationsLeft_ = 0;  // a cut sequence is dropped; this byte stands alone
     }
-    if (b == '\r' || b == '\n') {
+    if (escape_ != Escape::None && ContinueEscape(b)) continue;
+    if (b == 0x1B) {
+      escape_ = Escape::Esc;
+    } else if (b == '\r' || b == '\n') {
       Push(13);
       afterCr_ = b == '\r';
     } else if (b == 0) {
@@ -45,6 +48,108 @@ void KeyDecoder::Feed(const std::uint8_t* bytes, std::size_t size) {
       Push(b);
     }
   }
+}
+
+bool KeyDecoder::ContinueEscape(std::uint8_t b) {
+  switch (escape_) {
+    case Escape::Esc:
+      if (b == '[') {
+        escape_ = Escape::Csi;
+        parameters_.clear();
+        return true;
+      }
+      if (b == 'O') {
+        escape_ = Escape::Ss3;
+        return true;
+      }
+      break;
+    case Escape::Csi:
+      if (b >= 0x20 && b <= 0x3F) {
+        if (parameters_.size() == kMaxParameters) {
+          escape_ = Escape::None;  // no key is this long: dropped whole
+          return true;
+        }
+        parameters_ += static_cast<char>(b);
+        return true;
+      }
+      if (b >= 0x40 && b <= 0x7E) {
+        FinishCsi(b);
+        return true;
+      }
+      break;
+    case Escape::Ss3:
+      if (b >= 0x40 && b <= 0x7E) {
+        FinishSs3(b);
+        return true;
+      }
+      break;
+    case Escape::None:
+      return false;
+  }
+  Release();
+  return false;
+}
+
+void KeyDecoder::FinishCsi(std::uint8_t final) {
+  escape_ = Escape::None;
+  if (parameters_.empty()) {
+    if (final == 'F') {
+      PushText("\x1b[K");  // xterm's End
+      return;
+    }
+    Push(0x1B);
+    Push('[');
+    Push(final);
+    return;
+  }
+  // ESC [ number ~ is a key of the editing block or an F-key; a modifier
+  // after a ';' does not change which.
+  if (final == '~') {
+    const std::string number = parameters_.substr(0, parameters_.find(';'));
+    if (number == "1" || number == "7") PushText("\x1b[H");
+    if (number == "4" || number == "8") PushText("\x1b[K");
+  }
+}
+
+void KeyDecoder::FinishSs3(std::uint8_t final) {
+  escape_ = Escape::None;
+  if (final >= 'A' && final <= 'D') {
+    Push(0x1B);
+    Push('[');
+    Push(final);
+  } else if (final == 'H') {
+    PushText("\x1b[H");
+  } else if (final == 'F') {
+    PushText("\x1b[K");
+  } else if (final >= 'p' && final <= 'y') {
+    Push(static_cast<std::uint8_t>('0' + (final - 'p')));
+  } else if (final == 'M') {
+    Push(13);
+  }
+}
+
+void KeyDecoder::Release() {
+  switch (escape_) {
+    case Escape::None:
+      return;
+    case Escape::Esc:
+      Push(0x1B);
+      break;
+    case Escape::Csi:
+      Push(0x1B);
+      Push('[');
+      for (const char c : parameters_) Push(static_cast<std::uint8_t>(c));
+      break;
+    case Escape::Ss3:
+      Push(0x1B);
+      Push('O');
+      break;
+  }
+  escape_ = Escape::None;
+}
+
+void KeyDecoder::PushText(const char* text) {
+  for (; *text != 0; ++text) Push(static_cast<std::uint8_t>(*text));
 }
 
 int KeyDecoder::Next() {

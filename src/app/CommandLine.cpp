@@ -57,6 +57,13 @@ class Parser {
         if (Value(option, options.puzzleFile)) setMode(RunMode::FormatPuzzles, option);
       } else if (option == "--scores") {
         setMode(RunMode::Scores, option);
+      } else if (option == "--who") {
+        setMode(RunMode::Who, option);
+      } else if (option == "--reset-scores") {
+        setMode(RunMode::ResetScores, option);
+      } else if (option == "--connect") {
+        std::string address;
+        if (Value(option, address)) ConnectAddress(address, options);
       } else if (option == "--serve") {
         std::string address;
         if (Value(option, address) && ServeAddress(address, options)) setMode(RunMode::Serve, option);
@@ -105,6 +112,9 @@ class Parser {
     if (error_.empty() && options.realNames && *mode != RunMode::Door) {
       Fail("--real-names needs --dropfile");
     }
+    if (error_.empty() && options.connectPort && *mode != RunMode::Door) {
+      Fail("--connect needs --dropfile");
+    }
     if (!error_.empty()) return {std::nullopt, error_};
     options.mode = *mode;
     return {options, {}};
@@ -150,6 +160,19 @@ class Parser {
     return true;
   }
 
+  void ConnectAddress(const std::string& text, CommandLineOptions& options) {
+    const auto colon = text.rfind(':');
+    const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+    const auto number = ParseNumber<int>(port, 1, 65535);
+    const std::string address = colon == std::string::npos ? "" : text.substr(0, colon);
+    if (!number || (colon != std::string::npos && address.empty())) {
+      Fail("--connect needs [ADDRESS:]PORT with a port from 1 to 65535, not \"" + text + "\"");
+      return;
+    }
+    options.connectAddress = address;
+    options.connectPort = *number;
+  }
+
   const std::vector<std::string>& arguments_;
   std::size_t index_ = 0;
   std::string error_;
@@ -170,20 +193,30 @@ std::string UsageText() {
          "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --dropfile FILE [--path DIR] [--real-names] [--node N] [--nodes N]\n"
          "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
+         "                   [--connect [ADDRESS:]PORT]\n"
          "  gyrandor --check-puzzles FILE\n"
          "  gyrandor --format-puzzles FILE > GYR.WRD\n"
          "  gyrandor --scores [--path DIR]\n"
+         "  gyrandor --who [--path DIR]\n"
+         "  gyrandor --reset-scores [--path DIR]\n"
          "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
          "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --help | --version\n"
          "\n"
          "  --local           play in this terminal\n"
          "  --dropfile FILE   run as a door for the caller described in FILE\n"
+         "                    (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)\n"
+         "  --connect A:PORT  with --dropfile: reach the caller by connecting to A (default\n"
+         "                    127.0.0.1) and PORT, plain bytes, as ENiGMA's io: socket wants\n"
          "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
          "                    (0: any free port), one door process per caller\n"
-         "                    (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)\n"
+         "  --check-puzzles FILE  check a puzzle file: its problems, warnings and a summary\n"
          "  --format-puzzles FILE  lay out a list of puzzles (category, tab, solution\n"
          "                    a line) as GYR.WRD lines on standard output\n"
+         "  --scores          print the high scores of the system directory\n"
+         "  --who             print who is in the door now, one line per node\n"
+         "  --reset-scores    print the high scores, then empty the list (under the\n"
+         "                    lock the nodes save with)\n"
          "  --path DIR        the system directory with GYR.INI, GYR.WRD and the scores;\n"
          "                    a local game uses a folder of your own without it, a door\n"
          "                    the current directory\n"
@@ -192,20 +225,25 @@ std::string UsageText() {
          "  --node N          this node's number (default: SBBSNNUM, the drop file, 1)\n"
          "  --nodes N         the number of nodes of the system (default 1; with --serve 4)\n"
          "  --charset C       cp437 sends the screens as they are, utf8 translates them\n"
-         "                    (default: utf8 for a local game in a UTF-8 locale, else cp437)\n"
+         "                    (default for a local game: the locale's charset, else what the\n"
+         "                    terminal shows; cp437 for a door)\n"
          "  --seed N          a fixed seed: the same game every time\n"
-         "  --fast            no pauses\n"
+         "  --fast            no pauses, and no wait after the goodbye\n"
          "  --idle SECONDS    end the visit after this long without a key (default 300, 0: never)\n"
          "  --log FILE        the log file (default: GYR.LOG in the system directory)\n";
 }
 
-bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+std::optional<Charset> LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang) {
   for (const char* value : {lcAll, lcCtype, lang}) {
     if (value == nullptr || *value == '\0') continue;
-    const std::string text = Lower(value);
-    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    std::string text = Lower(value);
+    text = text.substr(0, text.find('@'));  // "de_DE.UTF-8@euro"
+    const auto dot = text.find('.');
+    if (dot == std::string::npos || dot + 1 == text.size()) return std::nullopt;
+    const std::string codeset = text.substr(dot + 1);
+    return codeset == "utf-8" || codeset == "utf8" ? Charset::Utf8 : Charset::Cp437;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace gyr

@@ -8,7 +8,9 @@
 
 namespace gyr {
 
-enum class RunMode { Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve };
+enum class RunMode {
+  Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve, Who, ResetScores
+};
 enum class Charset { Cp437, Utf8 };
 
 struct CommandLineOptions {
@@ -27,6 +29,10 @@ struct CommandLineOptions {
   std::string puzzleFile;              // --check-puzzles, --format-puzzles
   std::string serveAddress;            // --serve [ADDR:]PORT: the address part, may be empty
   int servePort = 0;
+  // --connect [ADDR:]PORT: a door that reaches its caller by connecting to
+  // its host (ENiGMA's socket doors); the address part may be empty.
+  std::string connectAddress;
+  std::optional<int> connectPort;
 };
 
 struct CommandLineResult {
@@ -40,8 +46,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 // The text --help prints.
 std::string UsageText();
 
-// Whether the locale variables (the first one set of LC_ALL, LC_CTYPE, LANG)
-// ask for UTF-8. Any of them may be null.
-bool LocaleWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+// The charset the locale names: the first one set of LC_ALL, LC_CTYPE, LANG
+// decides, by its codeset part ("en_GB.UTF-8" is UTF-8, "de_DE.ISO-8859-1"
+// is not). Empty when that one names no codeset ("C", "POSIX", "en_GB") or
+// none is set; then only the terminal can tell. Any of them may be null.
+std::optional<Charset> LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang);
 
 }  // namespace gyr

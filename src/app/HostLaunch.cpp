@@ -3,16 +3,24 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
+#include "realhost/CallerLog.h"
+#include "link/ConnectBack.h"
 #include "bbs/DataFolder.h"
 #include "link/DoorConnection.h"
 #include "bbs/DropFile.h"
+#include "link/FdConnection.h"
 #include "link/HangUpSignal.h"
 #include "ansi/KeyDecoder.h"
+#include "bbs/LogFile.h"
 #include "link/TerminalConnection.h"
+#include "realhost/ProcessEntropy.h"
+#include "realhost/CharsetProbe.h"
+#include "realhost/HeldInputConnection.h"
 
 namespace gyr {
 namespace {
@@ -84,16 +92,27 @@ struct Caller {
   bool utf8 = false;
   std::int64_t secondsLeft = -1;
   std::unique_ptr<Connection> connection;
+  std::string line;  // how the caller is connected, for the log
   std::string note;  // a line for the log about the connection
 };
+
+// How the drop file's connection reached the caller, for the log.
+std::string DoorLine(const DropFileInfo& info, bool opened) {
+  if (!opened) return "standard input and output";
+  const std::string handle = std::to_string(info.handle);
+  return info.commType == 2 ? "telnet socket " + handle : "descriptor " + handle;
+}
 
 std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller caller) {
   RealHostOptions hostOptions;
   hostOptions.utf8 = caller.utf8;
   hostOptions.fast = options.fast;
+  constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
+  hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logFile.value_or("");
   hostOptions.hangUpSignalled = HangUpSignalled;
 
@@ -105,6 +124,7 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   variables.NodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
   variables.SystemPath = caller.systemPath;
   if (!caller.note.empty()) host->WriteLog(0, "Gyrandor host: " + caller.note);
+  host->WriteLog(0, CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
   return host;
 }
 
@@ -117,16 +137,34 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
       options.path ? CheckSystemFolder(*options.path, error) : LocalFolder(argv0, sampleData, error);
   if (!path) return nullptr;
   caller.systemPath = *path;
-  caller.utf8 = options.charset
-                    ? *options.charset == Charset::Utf8
-                    : LocaleWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-                                           std::getenv("LANG"));
+  std::unique_ptr<Connection> connection =
+      std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  const auto named =
+      LocaleCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (options.charset) {
+    caller.utf8 = *options.charset == Charset::Utf8;
+  } else if (named) {
+    caller.utf8 = *named == Charset::Utf8;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // A bare machine sets no locale: ask the terminal what it shows. The keys
+    // typed meanwhile are the door's.
+    auto clock = MakeSystemClock();
+    CharsetAnswer answer = ProbeCharset(*connection, *clock);
+    caller.utf8 = answer.utf8;
+    if (!answer.keys.empty() || !answer.answered) {
+      auto held =
+          std::make_unique<HeldInputConnection>(std::move(connection), std::move(answer.keys));
+      if (!answer.answered) held->DropLateReport(std::move(clock), kLateReportMs);
+      connection = std::move(held);
+    }
+  }
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
-  caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
+  caller.connection = std::move(connection);
+  caller.line = "this terminal";
   return MakeHost(options, std::move(caller));
 }
 
@@ -154,7 +192,24 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   }
   caller.utf8 = options.charset == Charset::Utf8;
   caller.secondsLeft = info->secondsLeft;
+  if (options.connectPort) {
+    // The host waits on a port of its own for the door; what the drop file
+    // says about a handle does not count then.
+    const int socket = ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs, error);
+    if (socket < 0) {
+      // The host may show the door's standard error to nobody: the log says it too.
+      const std::string log = options.logFile.value_or(caller.systemPath + "GYR.LOG");
+      AppendLogLine(log, caller.node, "Gyrandor host: " + error, std::time(nullptr));
+      return nullptr;
+    }
+    caller.connection = std::make_unique<FdConnection>(socket);
+    caller.line = "connection to " +
+                  (options.connectAddress.empty() ? std::string("127.0.0.1") : options.connectAddress) +
+                  ":" + std::to_string(*options.connectPort);
+    return MakeHost(options, std::move(caller));
+  }
   caller.connection = OpenDoorConnection(*info, caller.note);
+  caller.line = DoorLine(*info, caller.connection != nullptr);
   if (!caller.connection) {
     caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
   }

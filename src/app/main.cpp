@@ -1,19 +1,25 @@
 // Turns the command line into a host and runs the door on it, or runs one of
 // the sysop's tools.
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ActivityList.h"
 #include "door/DoorMain.h"
+#include "bbs/ActivityFile.h"
 #include "game/PuzzleCheck.h"
 #include "app/CommandLine.h"
 #include "bbs/DataFolder.h"
 #include "link/HangUpSignal.h"
 #include "app/HostLaunch.h"
 #include "game/PuzzleFormat.h"
+#include "scores/ScoreFile.h"
 #include "scores/ScoreList.h"
+#include "scores/ScoreReset.h"
 
 #ifndef GYR_VERSION
 #define GYR_VERSION "1.0.0"
@@ -41,7 +47,7 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
-  host->Finish();
+  host->WaitForGoodbyeToShow();
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }
@@ -50,7 +56,45 @@ int RunScores(const gyr::CommandLineOptions& options) {
   std::string error;
   const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
   if (!path) return Fail(error);
-  std::cout << gyr::FormatScoreList(*path + "GYR.STF");
+  const std::string file = *path + "GYR.STF";
+  const auto bytes = gyr::ReadScoreFile(file);
+  if (!bytes) {
+    // The default places still follow, as a caller would see them.
+    std::error_code ec;
+    std::cerr << "gyrandor: "
+              << (std::filesystem::exists(file, ec) ? "cannot read " + file
+                                                    : "there is no score file GYR.STF in " + *path)
+              << "; showing the default list\n";
+  }
+  std::cout << gyr::FormatScoreRecords(bytes.value_or(std::string()));
+  return 0;
+}
+
+int RunWho(const gyr::CommandLineOptions& options) {
+  std::string error;
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
+  if (!path) return Fail(error);
+  const auto bytes = gyr::ReadActivityFile(*path + gyr::kActivityFileName);
+  if (!bytes) {
+    std::cerr << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
+              << "; no node has been in the door\n";
+  }
+  const std::string list = gyr::FormatActivityList(bytes.value_or(std::string()));
+  std::cout << (list.empty() ? "Nobody is in Gyrandor now.\n" : list);
+  return 0;
+}
+
+int RunResetScores(const gyr::CommandLineOptions& options) {
+  std::string error;
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
+  if (!path) return Fail(error);
+  std::optional<std::string> previous;
+  if (!gyr::ResetScoreFile(*path + "GYR.STF", previous, error)) return Fail(error);
+  // What was there goes to standard output, so that it can be kept.
+  if (previous) {
+    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(*previous);
+  }
+  std::cout << "The high scores of " << *path << " are reset.\n";
   return 0;
 }
 
@@ -82,11 +126,15 @@ int main(int argc, char** argv) {
         std::cout << "gyrandor " << GYR_VERSION << "\n";
         return 0;
       case gyr::RunMode::CheckPuzzles:
-        return gyr::CheckPuzzleFile(options.puzzleFile, std::cout);
+        return gyr::CheckPuzzleFile(options.puzzleFile, std::cout, {true, true});
       case gyr::RunMode::FormatPuzzles:
         return gyr::FormatPuzzleFile(options.puzzleFile, std::cout, std::cerr);
       case gyr::RunMode::Scores:
         return RunScores(options);
+      case gyr::RunMode::Who:
+        return RunWho(options);
+      case gyr::RunMode::ResetScores:
+        return RunResetScores(options);
       case gyr::RunMode::Serve:
         return RunServe(options);
       case gyr::RunMode::Local:

@@ -6,6 +6,7 @@
 #include "visit/NodeActivity.h"
 #include "visit/Settings.h"
 #include "visit/Visit.h"
+#include "door/VisitLog.h"
 #include "door/VisitSetup.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
@@ -80,6 +81,7 @@ void RunVisit(Visit& visit) {
   RunMainMenu(visit);
 
   SaveHighScores(visit);
+  LogVisitEnd(visit, visit.leftByEscape ? "Esc" : "menu");
   localKeys.Remove();
   ShowFarewell(host);
   hangUp.Remove();

@@ -2,6 +2,9 @@
 
 #include "visit/NodeActivity.h"
 #include "visit/Visit.h"
+#include "door/VisitLog.h"
+#include "host/Host.h"
+#include "game/GameLoop.h"
 #include "scores/HighScores.h"
 
 namespace gyr {
@@ -10,8 +13,11 @@ namespace gyr {
 // ends the door as soon as this returns.
 int ClearActivityHook(void* context, std::uint16_t /*key*/) {
   auto& visit = *static_cast<Visit*>(context);
-  // Games finished before the line dropped keep their results.
+  // Games finished before the line dropped keep their results, and so does
+  // the game being played, with the score it had banked.
+  SubmitUnfinishedGame(visit);
   SaveHighScoresAfterHangUp(visit);
+  LogVisitEnd(visit, visit.host.CutOffReason());
   SetActivity(visit.host, "");
   return 0;
 }

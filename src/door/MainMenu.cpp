@@ -82,6 +82,7 @@ void RunMainMenu(Visit& visit) {
         break;
       case KeyEscape:
         visit.QuitFlag = true;
+        visit.leftByEscape = true;
         break;
       default:
         break;  // every other key leaves the screen as it is

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "visit/NodeActivity.h"
 #include "visit/Visit.h"
@@ -29,6 +30,8 @@ constexpr int kMenuRow = 20;
 constexpr int kItemCount = 4;
 constexpr std::uint8_t kItemColour = 0x07;
 constexpr std::uint8_t kSelectedColour = 0x1E;
+// Characters of a comment that fit on row 22 between "« " and " »".
+constexpr std::size_t kCommentRoom = 74;
 
 enum Item : std::int16_t { kSpin = 0, kVowel = 1, kSolve = 2, kStop = 3 };
 
@@ -81,7 +84,9 @@ void ShowScore(Game& game) {
 // The comment of the selected item, centred on row 22 between « and ». It
 // comes from the settings file, so it is shown as plain text.
 void ShowComment(Game& game) {
-  const std::string& comment = CommentOf(game, game.selected);
+  // Cut to what fits on the row between the marks, or the rest would wrap
+  // onto row 23 and stay there.
+  const std::string comment = CommentOf(game, game.selected).substr(0, kCommentRoom);
   const int blanks = 37 - static_cast<int>(comment.size() / 2);
   for (int i = 0; i < blanks; ++i) game.host.PutChar(' ');
   ColourPrint(game.host, "@X0E\xAE @X0F");
@@ -94,6 +99,18 @@ bool AllVowelsPlayed(const Game& game) {
     if (!WasPlayed(game.visit, vowel)) return false;
   }
   return true;
+}
+
+// An answer as the check compares it: blanks at either end left out and a
+// run of blanks taken as one, since the caller cannot see them on the board.
+std::string SqueezeBlanks(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 void Solve(Game& game) {
@@ -109,7 +126,7 @@ void Solve(Game& game) {
   host.SetColour(0x0F);
   ClearRow(game.visit, kPromptRow);
   ClearRow(game.visit, kMessageRow);
-  if (answer == solution) {
+  if (SqueezeBlanks(answer) == SqueezeBlanks(solution)) {
     host.MoveCursor(35, kPromptRow);
     ColourPrint(host, "@X0ECorrect !");
     DrawBoard(game.visit, game.state.PuzzleText, true);
@@ -158,6 +175,9 @@ void PlayTurn(Game& game) {
     Select(game, static_cast<std::int16_t>(game.selected == 0 ? kItemCount - 1 : game.selected - 1));
   } else if (key == KeyEnter) {
     Carry(game);
+    // What was typed during the turn's pauses and messages answered nothing
+    // on the screen: it must not spin or buy on the next pass.
+    FlushKeys(host);
   }
 }
 
@@ -177,10 +197,13 @@ void SetUpRound(Game& game) {
   }
   state.LettersPlayed.fill(0);
 
-  if (LoadPuzzle(visit)) {
+  PuzzleFileProblem problem = PuzzleFileProblem::None;
+  if (LoadPuzzle(visit, &problem)) {
     game.roundOver = false;
   } else {
-    host.WriteLog(0, "Gyr 1.0 : GYR.WRD not found");
+    // A file that is there but holds no pair is not reported as missing.
+    host.WriteLog(0, problem == PuzzleFileProblem::NoPuzzles ? "Gyr 1.0 : GYR.WRD holds no puzzles"
+                                                             : "Gyr 1.0 : GYR.WRD not found");
     host.MoveCursor(20, kPromptRow);
     ColourPrint(host, "@X0CWord list not found ! Please inform sysop.");
     host.Pause(2500);
@@ -207,14 +230,17 @@ void PlayRound(Game& game) {
   ErasePointer(game.visit);
   host.MoveCursor(25, kMessageRow);
   ColourPrint(host, "P@X07lay another game ? ");
-  game.playAgain = host.AskYesNo(1);
-  ClearRow(game.visit, kMessageRow);
+  // Banked as the round is solved: a visit cut off at the question keeps it.
   game.state.LastRoundScore = game.state.Score;
+  game.playAgain = host.AskYesNo(1);
+  FlushKeys(host);  // the Enter after a Y is no spin, nor a pick at the main menu
+  ClearRow(game.visit, kMessageRow);
 }
 
 void EndGame(Game& game) {
   Visit& visit = game.visit;
   Host& host = game.host;
+  game.state.InProgress = false;
   SubmitScore(visit.highScores, UserName(host.Variables()), game.state.LastRoundScore);
   ErasePointer(visit);
   host.MoveCursor(1, kTopBarRow);
@@ -237,8 +263,15 @@ void PlayGame(Visit& visit) {
   ColourPrint(visit.host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
   game.state.Score = 0;
   game.state.LastRoundScore = 0;
+  game.state.InProgress = true;
   while (game.playAgain) PlayRound(game);
   EndGame(game);
+}
+
+void SubmitUnfinishedGame(Visit& visit) {
+  if (!visit.game.InProgress) return;
+  visit.game.InProgress = false;
+  SubmitScore(visit.highScores, UserName(visit.host.Variables()), visit.game.LastRoundScore);
 }
 
 std::string StripLineBreaks(std::string_view source) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "visit/Visit.h"
 #include "game/TextLineReader.h"
@@ -35,6 +36,28 @@ std::string ReadPuzzleLine(TextLineReader& reader, std::size_t capacity) {
   return line;
 }
 
+// The pair to play: one of those not drawn yet in this visit, every one of
+// them as likely. A file that changed its number of pairs starts afresh, and
+// so does one whose pairs have all been played.
+unsigned DrawPair(Visit& visit, unsigned pairs) {
+  std::vector<bool>& drawn = visit.game.PairsDrawn;
+  if (drawn.size() != pairs) drawn.assign(pairs, false);
+  auto left = static_cast<unsigned>(std::count(drawn.begin(), drawn.end(), false));
+  if (left == 0) {
+    drawn.assign(pairs, false);
+    left = pairs;
+  }
+  unsigned skip = static_cast<unsigned>(visit.host.Random()) % left;
+  unsigned index = 0;
+  for (;; ++index) {
+    if (drawn[index]) continue;
+    if (skip == 0) break;
+    --skip;
+  }
+  drawn[index] = true;
+  return index;
+}
+
 }  // namespace
 
 void CutAtLineEnd(std::string& text) {
@@ -45,7 +68,10 @@ void CutAtLineEnd(std::string& text) {
 // GYR.WRD is plain text: odd lines are categories, even lines puzzles, read
 // in pieces of at most 69 characters. It is counted afresh on every call so
 // that an edited file counts from the next round on.
-bool LoadPuzzle(Visit& visit) {
+bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem) {
+  PuzzleFileProblem ignored = PuzzleFileProblem::None;
+  PuzzleFileProblem& why = problem != nullptr ? *problem : ignored;
+  why = PuzzleFileProblem::Missing;
   std::uint16_t lines = 0;
   {
     TextLineReader counter(visit.WordFilePath);
@@ -53,11 +79,15 @@ bool LoadPuzzle(Visit& visit) {
     lines = CountLines(counter);
   }
   const unsigned pairs = lines / 2u;
-  if (pairs == 0) return false;  // fewer than two lines: no pair to draw
+  if (pairs == 0) {  // fewer than two lines: no pair to draw
+    why = PuzzleFileProblem::NoPuzzles;
+    return false;
+  }
 
   TextLineReader reader(visit.WordFilePath);
   if (!reader.IsOpen()) return false;
-  const auto index = static_cast<unsigned>(visit.host.Random()) % pairs;
+  why = PuzzleFileProblem::None;
+  const unsigned index = DrawPair(visit, pairs);
   for (unsigned i = 0; i < 2 * index; ++i) reader.SkipLine();
   std::string category = ReadPuzzleLine(reader, kCategoryCapacity);
   std::string text = ReadPuzzleLine(reader, kPuzzleCapacity);

@@ -11,10 +11,13 @@ struct Visit;
 inline constexpr std::size_t kCategoryCapacity = 40;
 inline constexpr std::size_t kPuzzleCapacity = 68;
 
+enum class PuzzleFileProblem { None, Missing, NoPuzzles };
+
 // Draws one pair of visit.WordFilePath into visit.game.PuzzleCategory and
-// PuzzleText. False when the file cannot be opened or holds no pair; the
-// texts are then left as they were.
-bool LoadPuzzle(Visit& visit);
+// PuzzleText. No pair comes twice in a visit until every pair of the file has
+// been drawn. False when the file cannot be opened or holds no pair (problem
+// tells which); the texts are then left as they were.
+bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem = nullptr);
 
 // Ends text at its first CR or LF; a text without either stays as it is.
 void CutAtLineEnd(std::string& text);

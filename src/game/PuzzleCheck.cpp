@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string_view>
 #include <system_error>
+
+#include "game/Letters.h"
 
 namespace gyr {
 namespace {
@@ -34,28 +37,57 @@ constexpr std::size_t kMaxListed = 8;
 // Writes the problems and counts those past the first kCheckMaxShown.
 class Report {
  public:
-  Report(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
+  Report(const std::string& path, std::ostream& out, bool warnings)
+      : path_(path), out_(out), warnings_(warnings) {}
 
   void At(std::uint64_t line, const std::string& message) {
     Print(path_ + ":" + std::to_string(line) + ": " + message);
   }
   void File(const std::string& message) { Print(path_ + ": " + message); }
+  // Printed only when warnings were asked for; they share the limit.
+  void Warn(std::uint64_t line, const std::string& message) {
+    if (!warnings_) return;
+    ++warningCount_;
+    if (++shown_ <= kCheckMaxShown) {
+      out_ << path_ << ":" << line << ": warning: " << message << '\n';
+    }
+  }
 
   void Finish() {
-    if (count_ > kCheckMaxShown) {
-      out_ << path_ << ": " << (count_ - kCheckMaxShown) << " more problems not shown\n";
+    if (shown_ > kCheckMaxShown) {
+      out_ << path_ << ": " << (shown_ - kCheckMaxShown)
+           << (warnings_ ? " more problems and warnings not shown\n" : " more problems not shown\n");
     }
   }
   bool Any() const { return count_ > 0; }
+  bool Warns() const { return warnings_; }
+  std::size_t Problems() const { return count_; }
+  std::size_t Warnings() const { return warningCount_; }
 
  private:
   void Print(const std::string& text) {
-    if (++count_ <= kCheckMaxShown) out_ << text << '\n';
+    ++count_;
+    if (++shown_ <= kCheckMaxShown) out_ << text << '\n';
   }
 
   const std::string& path_;
   std::ostream& out_;
+  bool warnings_;
   std::size_t count_ = 0;
+  std::size_t warningCount_ = 0;
+  std::size_t shown_ = 0;
+};
+
+// What the summary tells about the puzzles read.
+struct Tally {
+  std::uint64_t puzzles = 0;
+  std::set<std::string> categories;
+  std::size_t mostBoardLines = 0;
+  std::uint64_t mostBoardLinesAt = 0;
+  std::size_t widestLine = 0;
+  std::uint64_t widestLineAt = 0;
+  // Each solution seen and the line of its first puzzle.
+  std::map<std::string, std::uint64_t> solutions;
 };
 
 struct Line {
@@ -80,12 +112,17 @@ ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_
   };
   std::uint64_t bytes = 0;
   char buffer[65536];
-  while (in) {
+  bool endOfFileByte = false;  // the game's text ends at a DOS end-of-file byte
+  while (in && !endOfFileByte) {
     in.read(buffer, sizeof buffer);
     const std::streamsize got = in.gcount();
-    for (std::streamsize i = 0; i < got; ++i) {
+    for (std::streamsize i = 0; i < got && !endOfFileByte; ++i) {
       if (++bytes > kMaxFileBytes) return ReadEnd::kTooBig;
       const char c = buffer[i];
+      if (c == 0x1A) {
+        endOfFileByte = true;
+        break;
+      }
       if (pending_cr) {
         pending_cr = false;
         if (c != '\n') add('\r');
@@ -204,8 +241,32 @@ void CheckBreaks(std::string_view text, std::uint64_t number, Report& report) {
   }
 }
 
-void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
+// Letters that keep the rules yet leave the wheel little to pay for.
+void WarnAboutPlay(std::string_view text, std::uint64_t number, Report& report, Tally& tally) {
+  std::string solution;
+  std::set<unsigned char> consonants;
+  for (const char c : text) {
+    if (c == '+') continue;
+    solution += c;
+    if (c >= 'A' && c <= 'Z' && !IsVowel(c)) consonants.insert(static_cast<unsigned char>(c));
+  }
+  const auto [first, isNew] = tally.solutions.emplace(solution, number);
+  if (!isNew) {
+    report.Warn(number, "the same solution as the puzzle on line " + std::to_string(first->second));
+  }
+  if (text.find("  ") != std::string_view::npos) {
+    report.Warn(number, "two blanks in a row, which the caller has to type as well");
+  }
+  if (!consonants.empty() && consonants.size() < static_cast<std::size_t>(kCheckFewestConsonants)) {
+    report.Warn(number, "only " + std::to_string(consonants.size()) + " different consonant" +
+                            (consonants.size() == 1 ? "" : "s") + " (" + ShownList(consonants) +
+                            "): few spins before nothing is left to uncover");
+  }
+}
+
+void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& tally) {
   const std::string_view text = line.text;
+  ++tally.puzzles;
   if (text.empty()) {
     report.At(number, "empty puzzle line");
     return;
@@ -214,6 +275,10 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
   std::size_t board_lines = 1;
   std::size_t cells = 0;
   const auto end_board_line = [&] {
+    if (cells > tally.widestLine) {
+      tally.widestLine = cells;
+      tally.widestLineAt = number;
+    }
     if (cells > kMaxCells) {
       report.At(number, "board line " + std::to_string(board_lines) + " has " +
                             std::to_string(cells) + " cells; at most " +
@@ -241,6 +306,10 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
     }
   }
   end_board_line();
+  if (board_lines > tally.mostBoardLines) {
+    tally.mostBoardLines = board_lines;
+    tally.mostBoardLinesAt = number;
+  }
   if (board_lines > kMaxBoardLines) {
     report.At(number, std::to_string(board_lines) + " board lines; at most " +
                           std::to_string(kMaxBoardLines) + " fit");
@@ -267,6 +336,21 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
   if (last != std::string_view::npos && text[last] == ' ' && line.length == text.size()) {
     report.At(number, "the puzzle ends with a blank, which the answer would have to include");
   }
+  if (any_letter && report.Warns()) WarnAboutPlay(text, number, report, tally);
+}
+
+void PrintSummary(const std::string& path, const Tally& tally, const Report& report,
+                  std::ostream& out) {
+  out << path << ": " << tally.puzzles << (tally.puzzles == 1 ? " puzzle" : " puzzles") << " in "
+      << tally.categories.size() << (tally.categories.size() == 1 ? " category" : " categories");
+  if (tally.mostBoardLines > 0) {
+    out << "; the largest board has " << tally.mostBoardLines
+        << (tally.mostBoardLines == 1 ? " line (line " : " lines (line ")
+        << tally.mostBoardLinesAt << "), the widest line " << tally.widestLine << " cells (line "
+        << tally.widestLineAt << ")";
+  }
+  out << "; " << report.Problems() << (report.Problems() == 1 ? " problem, " : " problems, ")
+      << report.Warnings() << (report.Warnings() == 1 ? " warning\n" : " warnings\n");
 }
 
 }  // namespace
@@ -277,7 +361,12 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report) {
 // from the start and every other character is a letter cell, which must be
 // A to Z; at most 6 board lines of at most 14 cells.
 int CheckPuzzleFile(const std::string& path, std::ostream& out) {
-  Report report(path, out);
+  return CheckPuzzleFile(path, out, PuzzleCheckOutput{});
+}
+
+int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra) {
+  Report report(path, out, extra.warnings);
+  Tally tally;
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     report.File("cannot read the puzzle file: it is a directory");
@@ -305,8 +394,9 @@ int CheckPuzzleFile(const std::string& path, std::ostream& out) {
     CheckAnyLine(line, lines, report);
     if (lines % 2 == 1) {
       CheckCategory(line, lines, report);
+      if (line.length > 0) tally.categories.insert(line.text);
     } else {
-      CheckPuzzle(line, lines, report);
+      CheckPuzzle(line, lines, report, tally);
     }
     return true;
   });
@@ -329,6 +419,7 @@ int CheckPuzzleFile(const std::string& path, std::ostream& out) {
     }
   }
   report.Finish();
+  if (extra.summary) PrintSummary(path, tally, report, out);
   return report.Any() ? kCheckProblems : kCheckClean;
 }
 

@@ -21,4 +21,21 @@ inline constexpr std::size_t kCheckMaxShown = 100;
 // kCheckProblems, or kCheckUnreadable when the file cannot be opened or read.
 int CheckPuzzleFile(const std::string& path, std::ostream& out);
 
+// What a check may print besides the problems.
+struct PuzzleCheckOutput {
+  // What keeps the rules but hurts play, as "path:line: warning: message": a
+  // solution that an earlier puzzle has already, two blanks in a row, fewer
+  // than kCheckFewestConsonants different consonants. Warnings never change
+  // the status: the game plays such a file as it is.
+  bool warnings = false;
+  // A last line "path: N puzzles in M categories; ..." with the largest
+  // board and the counts of problems and warnings, once the file was read.
+  bool summary = false;
+};
+
+inline constexpr int kCheckFewestConsonants = 4;
+
+// The check above, with the warnings and the summary asked for.
+int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra);
+
 }  // namespace gyr

@@ -8,10 +8,15 @@ namespace gyr {
 TextLineReader::TextLineReader(const std::string& path) : file_(path, std::ios::binary) {}
 
 bool TextLineReader::Refill() {
-  if (!file_.is_open() || !file_) return false;
+  if (ended_ || !file_.is_open() || !file_) return false;
   file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   pos_ = 0;
   end_ = static_cast<std::size_t>(file_.gcount());
+  // A DOS end-of-file byte, as old editors write it, ends the text.
+  if (const auto* eof = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFile, end_))) {
+    end_ = static_cast<std::size_t>(eof - buffer_.data());
+    ended_ = true;
+  }
   return end_ > 0;
 }
 

@@ -14,6 +14,8 @@ class TextLineReader {
   // A line read with limit 70 yields at most 69 characters, its line end
   // included, as the C library's line reader does with a buffer of 70 bytes.
   static constexpr std::size_t kLimit = 70;
+  // The text ends at the first of these bytes (Ctrl-Z), and at the file's end.
+  static constexpr char kEndOfFile = 0x1A;
 
   explicit TextLineReader(const std::string& path);
 
@@ -41,6 +43,7 @@ class TextLineReader {
   std::array<char, 64 * 1024> buffer_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  bool ended_ = false;  // the end-of-file byte has been met
 };
 
 }  // namespace gyr

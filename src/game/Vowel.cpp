@@ -25,7 +25,9 @@ char AskVowel(Visit& visit) {
   for (;;) {
     host.MoveCursor(52, kPromptRow);
     host.SetColour(0x0E);
-    const int key = static_cast<std::int8_t>(host.WaitKey() & 0xFF);
+    const auto typed = WaitPromptKey(host);
+    if (!typed) continue;  // a cursor or function key plays nothing, and costs nothing more
+    const int key = static_cast<std::int8_t>(*typed);
     if (key >= 0x20) host.PutChar(static_cast<std::uint8_t>(key));
     if (!IsUpperLetter(key) && !IsLowerLetter(key)) {
       ShowMessage(visit, 32, "@X0FT@X07hat's not a letter !");

@@ -37,7 +37,9 @@ char AskConsonant(Visit& visit) {
   for (;;) {
     host.MoveCursor(54, kPromptRow);
     host.SetColour(0x0E);
-    const int key = host.WaitKey() & 0xFF;
+    const auto typed = WaitPromptKey(host);
+    if (!typed) continue;  // a cursor or function key plays nothing
+    const int key = *typed;
     if (key > 0x1F) host.PutChar(static_cast<std::uint8_t>(key));
     if (!IsUpperLetter(key) && !IsLowerLetter(key)) {
       ShowMessage(visit, 32, "@X0FT@X07hat's not a letter !");

@@ -100,6 +100,10 @@ class Host {
   virtual int Random() = 0;          // 0 to 0x7FFF
   virtual void SeedRandom(std::uint32_t seed) = 0;
 
+  // How the host cut the visit off ("hang-up", "idle", "time limit",
+  // "signal"), for the kind-7 handler's log line.
+  virtual std::string_view CutOffReason() const { return "hang-up"; }
+
   // Ends the door at once, from any depth; the door's result is 0.
   [[noreturn]] virtual void ExitToHost() { throw DoorExit{}; }
 

@@ -7,6 +7,7 @@
 #include "bbs/DisplayFile.h"
 #include "bbs/IniFile.h"
 #include "bbs/LogFile.h"
+#include "realhost/ProcessEntropy.h"
 
 namespace gyr {
 namespace {
@@ -29,6 +30,14 @@ std::string RowText(std::string_view text) {
   return out;
 }
 
+// The host's log text of a cut-off as the door's last log line names it.
+std::string_view CutOffReasonOf(std::string_view logText) {
+  if (logText == "ended by a signal") return "signal";
+  if (logText == "caller idle too long") return "idle";
+  if (logText == "time limit reached") return "time limit";
+  return "hang-up";
+}
+
 }  // namespace
 
 RealHost::RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
@@ -47,17 +56,42 @@ RealHost::~RealHost() { Finish(); }
 void RealHost::Finish() {
   if (finished_) return;
   finished_ = true;
-  encoder_.ResetColours();
+  if (!PlainCaller()) encoder_.ResetColours();
   const std::string bytes = encoder_.Take();
-  if (!gone_ && !bytes.empty()) {
-    connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!gone_ && !bytes.empty() &&
+      !connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+    gone_ = true;
+  }
+}
+
+void RealHost::WaitForGoodbyeToShow() {
+  // Finish writes the last output whole, so it has left for the caller when
+  // the wait begins; the wait gives a host that clears the screen once the
+  // door ends the time to show it, and the caller the time to read it.
+  Finish();
+  if (options_.fast || gone_ || callerGone_) return;
+  const std::int64_t end = clock_->MonotonicMs() + kGoodbyeWaitMs;
+  for (;;) {
+    const std::int64_t left = end - clock_->MonotonicMs();
+    if (left <= 0 || inputEnded_) return;
+    if (options_.hangUpSignalled && options_.hangUpSignalled()) return;
+    // Keys typed now are dropped; the caller hanging up ends the wait.
+    std::uint8_t buffer[256];
+    const int slice = static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs));
+    if (connection_->Read(buffer, sizeof buffer, slice) < 0) return;
   }
 }
 
 // ---- Output -----------------------------------------------------------------
 
 void RealHost::Output(std::uint8_t byte) {
-  encoder_.Put(byte);
+  // A caller without ANSI, on the way out, gets plain text: no colour, no
+  // cursor, nothing its terminal would show as "←[0m".
+  if (PlainCaller()) {
+    encoder_.PutPlain(byte);
+  } else {
+    encoder_.Put(byte);
+  }
   if (encoder_.PendingBytes() > kFlushAbove) Flush();
 }
 
@@ -85,6 +119,7 @@ bool RealHost::Flush() {
   if (gone_ || bytes.empty()) return false;
   if (!connection_->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
     gone_ = true;
+    callerGone_ = true;
     if (!hungUp_) HangUp("connection lost while sending");
   }
   return true;
@@ -100,6 +135,11 @@ void RealHost::ReadInput(int timeoutMs) {
     if (timeoutMs > 0) clock_->SleepMicroseconds(timeoutMs * 1000);
     return;
   }
+  // The start of a key's sequence waits a little for its rest, no longer.
+  if (decoder_.Holding()) {
+    const std::int64_t left = heldSinceMs_ + kSequenceHoldMs - clock_->MonotonicMs();
+    timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, timeoutMs));
+  }
   std::uint8_t buffer[256];
   const int count = connection_->Read(buffer, sizeof buffer, timeoutMs);
   if (count < 0) {
@@ -107,20 +147,28 @@ void RealHost::ReadInput(int timeoutMs) {
     // host ended the visit, and the log says so rather than "hung up".
     CheckSignal();
     inputEnded_ = true;
+    callerGone_ = true;
+    decoder_.Release();
     if (!decoder_.HasKey()) HangUp("caller hung up");
   }
   if (count > 0) {
     decoder_.Feed(buffer, static_cast<std::size_t>(count));
     emptyPolls_ = 0;
+    if (decoder_.Holding()) heldSinceMs_ = clock_->MonotonicMs();
+  }
+  if (decoder_.Holding() && clock_->MonotonicMs() - heldSinceMs_ >= kSequenceHoldMs) {
+    decoder_.Release();  // nothing more came: a lone ESC, or a cut sequence as it is
+    emptyPolls_ = 0;     // the door's own wait after an ESC begins now
   }
 }
 
 int RealHost::TakeKey() {
   if (!decoder_.HasKey()) return 0;
   lastKeyMs_ = clock_->MonotonicMs();
-  if (idleWarned_) {
-    idleWarned_ = false;
-    // The idle warning gives way to what row 24 held before it (already clean).
+  idleWarned_ = false;
+  if (noticeUp_) {
+    noticeUp_ = false;
+    // A warning gives way to what row 24 held before it (already clean).
     ReturnTo(WriteRow24(row24Text_, kPromptColour));
   }
   return decoder_.Next();
@@ -237,6 +285,7 @@ void RealHost::Pause(std::uint32_t milliseconds) {
 
 void RealHost::CheckSignal() {
   if (!hungUp_ && options_.hangUpSignalled && options_.hangUpSignalled()) {
+    callerGone_ = true;
     HangUp("ended by a signal");
   }
 }
@@ -246,6 +295,7 @@ void RealHost::CheckLimits() {
   if (deadlineMs_ && now >= *deadlineMs_) {
     EndVisit("Your time for this call is used up. Goodbye!", "time limit reached");
   }
+  if (deadlineMs_) WarnOfTimeLimit(*deadlineMs_ - now);
   if (options_.idleSeconds <= 0) return;
   const std::int64_t limit = static_cast<std::int64_t>(options_.idleSeconds) * 1000;
   const std::int64_t idle = now - lastKeyMs_;
@@ -253,11 +303,31 @@ void RealHost::CheckLimits() {
   if (!idleWarned_ && idle >= limit - kIdleWarningMs) {
     idleWarned_ = true;
     const std::int64_t seconds = (limit - idle + 999) / 1000;
-    ShowOnRow24("Are you still there? Press a key, or Gyrandor ends in " +
-                    std::to_string(seconds) + " seconds.",
-                kNoticeColour);
-    Flush();
+    ShowNotice("Are you still there? Press a key, or Gyrandor ends in " +
+               std::to_string(seconds) + " seconds.");
   }
+}
+
+void RealHost::WarnOfTimeLimit(std::int64_t leftMs) {
+  // Five minutes before the end, then one minute before; a call that starts
+  // with less time left is told at once how much it has.
+  constexpr std::int64_t kWarnAtMs[] = {5 * 60'000, 60'000};
+  bool due = false;
+  while (timeWarnings_ < static_cast<int>(std::size(kWarnAtMs)) &&
+         leftMs <= kWarnAtMs[timeWarnings_]) {
+    ++timeWarnings_;
+    due = true;
+  }
+  if (!due) return;
+  const std::int64_t minutes = (leftMs + 59'999) / 60'000;
+  ShowNotice("Your time for this call ends in " + std::to_string(minutes) +
+             (minutes == 1 ? " minute." : " minutes."));
+}
+
+void RealHost::ShowNotice(std::string_view text) {
+  noticeUp_ = true;
+  ShowOnRow24(text, kNoticeColour);
+  Flush();
 }
 
 RealHost::DoorPlace RealHost::WriteRow24(std::string_view text, std::uint8_t colour) {
@@ -293,6 +363,7 @@ void RealHost::EndVisit(std::string_view message, std::string_view logText) {
 void RealHost::HangUp(std::string_view logText) {
   if (!hungUp_) {
     hungUp_ = true;
+    cutOffReason_ = CutOffReasonOf(logText);
     WriteLog(0, "Gyrandor host: " + std::string(logText));
     const auto it = handlers_.find(kHandlerHangUp);
     if (it != handlers_.end()) it->second.first(it->second.second, 0);
@@ -341,6 +412,12 @@ void RealHost::InstallHandler(int kind, HandlerFunction handler, void* context) 
 void RealHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
   // By kind alone: a handler left behind could be called on a context that is gone.
   handlers_.erase(kind);
+}
+
+void RealHost::SeedRandom(std::uint32_t seed) {
+  // --seed is used as it is, so that a game can be played again exactly.
+  random_.Seed(options_.seed ? *options_.seed
+                             : MixSeed(seed, Variables().NodeNumber, options_.seedMix));
 }
 
 int RealHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,

@@ -24,9 +24,13 @@ namespace gyr {
 struct RealHostOptions {
   bool utf8 = false;             // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
   bool fast = false;             // every Pause lasts 0 ms
+  bool ansi = true;              // false: the caller's terminal shows plain text only
   int idleSeconds = 300;         // 0: no idle limit
   std::int64_t secondsLeft = -1; // the caller's time for this call; -1: no limit
   std::optional<std::uint32_t> seed;  // replaces the door's seed
+  // Mixed into the door's seed with the node number (when there is no seed):
+  // a random value of the process.
+  std::uint32_t seedMix = 0;
   std::string logPath;           // empty: GYR.LOG in the system directory
   // Tells whether a hang-up signal has arrived; empty: never.
   std::function<bool()> hangUpSignalled;
@@ -40,6 +44,9 @@ class RealHost final : public Host {
   static constexpr int kQuietPollMs = 50;
   static constexpr int kWaitSliceMs = 250;
   static constexpr int kIdleWarningMs = 30'000;
+  // How long the first bytes of a key's escape sequence wait for the rest.
+  static constexpr int kSequenceHoldMs = 40;
+  static constexpr int kGoodbyeWaitMs = 2'000;
 
   RealHost(std::unique_ptr<Connection> connection, RealHostOptions options,
            std::unique_ptr<HostClock> clock = MakeSystemClock());
@@ -49,13 +56,22 @@ class RealHost final : public Host {
 
   // Puts the terminal's colours back and sends what is left; never throws.
   void Finish();
+  // Finish, then about kGoodbyeWaitMs more before the door ends, so that the
+  // last screen can be read under a host that clears it when the door is
+  // done. None with --fast, nor once the caller has gone; never throws.
+  void WaitForGoodbyeToShow();
   bool HungUp() const { return hungUp_; }
 
   void PutChar(std::uint8_t character) override;
   void PutString(std::string_view text) override;
   void SetColour(std::uint8_t attribute) override { encoder_.SetColour(attribute); }
-  void MoveCursor(int column, int row) override { encoder_.MoveCursor(column, row); }
-  void ClearToEol() override { encoder_.ClearToEol(); }
+  // A caller without ANSI gets no cursor control at all.
+  void MoveCursor(int column, int row) override {
+    if (!PlainCaller()) encoder_.MoveCursor(column, row);
+  }
+  void ClearToEol() override {
+    if (!PlainCaller()) encoder_.ClearToEol();
+  }
   int PollKey() override;
   int WaitKey() override;
   std::string InputLine(int maxLength, int mode) override;
@@ -71,7 +87,8 @@ class RealHost final : public Host {
                  std::size_t size) override;
   std::uint32_t Time() override { return clock_->WallSeconds(); }
   int Random() override { return random_.Next(); }
-  void SeedRandom(std::uint32_t seed) override { random_.Seed(options_.seed.value_or(seed)); }
+  void SeedRandom(std::uint32_t seed) override;
+  std::string_view CutOffReason() const override { return cutOffReason_; }
 
  protected:
   void PrintFormattedText(std::string_view text) override;
@@ -84,6 +101,10 @@ class RealHost final : public Host {
   int TakeKey();
   void CheckSignal();
   void CheckLimits();
+  void WarnOfTimeLimit(std::int64_t leftMs);
+  // A warning on row 24 until the next key.
+  void ShowNotice(std::string_view text);
+  bool PlainCaller() const { return !options_.ansi; }
   // Swallows the rest of a cursor-key sequence inside the line editor.
   void SkipEscapeSequence();
   // Where the door's cursor and colour were before the host wrote on row 24.
@@ -114,11 +135,16 @@ class RealHost final : public Host {
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;
+  bool noticeUp_ = false;     // a warning stands on row 24
+  int timeWarnings_ = 0;      // time-limit warnings given
+  std::int64_t heldSinceMs_ = 0;  // when the decoder began to hold a sequence
   std::string row24Text_;  // what row 24 shows when no notice is up
   bool inputEnded_ = false;  // end of input or a read error
   bool gone_ = false;      // the connection failed: output is dropped
   bool hungUp_ = false;    // the hang-up handler has run
+  bool callerGone_ = false;  // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
+  std::string_view cutOffReason_ = "hang-up";
 };
 
 }  // namespace gyr

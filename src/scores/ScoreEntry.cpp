@@ -39,6 +39,17 @@ void EnterScore(HighScoreTable& table, std::string_view name, std::uint32_t scor
 void SubmitScore(HighScoreTable& table, std::string_view name, std::uint32_t score) {
   EnterScore(table, name, score);
   table.submitted.push_back({std::string(CutName(name)), score});
+
+  // Dropped when the sort left it in the candidate slot (an equal entry of
+  // the same name there is the same to the list).
+  const HighScoreEntry& left = Slot(table, kCandidateSlot);
+  const bool entered = score > 0 && !(left.score == score && EntryName(left) == CutName(name));
+  if (table.resultsOffered++ == 0 || score > table.bestOffered) {
+    table.bestOffered = score;
+    table.bestEntered = entered;
+  } else if (score == table.bestOffered) {
+    table.bestEntered = table.bestEntered || entered;
+  }
 }
 
 // A quicksort whose exact steps decide where equal scores land: a new result

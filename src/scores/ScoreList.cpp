@@ -10,8 +10,12 @@
 namespace gyr {
 
 std::string FormatScoreList(const std::string& scoreFilePath) {
+  return FormatScoreRecords(ReadScoreFile(scoreFilePath).value_or(std::string()));
+}
+
+std::string FormatScoreRecords(const std::string& bytes) {
   HighScoreTable table;
-  DecodeScoreRecords(ReadScoreFile(scoreFilePath).value_or(std::string()), table);
+  DecodeScoreRecords(bytes, table);
   std::string out;
   for (int place = 1; place <= HighScorePlaces; ++place) {
     const HighScoreEntry& entry = table.slots[static_cast<std::size_t>(place - 1)];

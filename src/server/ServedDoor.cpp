@@ -5,7 +5,9 @@
 #include <exception>
 #include <utility>
 
+#include "realhost/CallerLog.h"
 #include "link/HangUpSignal.h"
+#include "realhost/ProcessEntropy.h"
 #include "host/Host.h"
 #include "realhost/RealHost.h"
 #include "link/TelnetConnection.h"
@@ -64,6 +66,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   hostOptions.fast = options.fast;
   hostOptions.idleSeconds = options.idleSeconds;
   hostOptions.seed = options.seed;
+  hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logPath;
   hostOptions.hangUpSignalled = HangUpSignalled;
 
@@ -76,6 +79,8 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
   variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
   variables.SystemPath = options.systemPath;
+  host.WriteLog(0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address,
+                                    caller.utf8));
 
   int status = 0;
   try {
@@ -85,7 +90,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
     host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
-  host.Finish();
+  host.WaitForGoodbyeToShow();
   return status;
 }
 

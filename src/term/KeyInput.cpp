@@ -30,6 +30,17 @@ bool IsLocalArrow(std::uint16_t key) {
 
 enum class State { Plain, EscSeen, Bracket };
 
+// A sequence longer than this is no key; the wait for it ends there.
+constexpr int kMaxSequenceBytes = 16;
+
+// The next byte within the ESC wait, or 0 when none came.
+int PollWithinEscWait(Host& host) {
+  for (int polls = 0; polls < EscWaitPolls; ++polls) {
+    if (const int byte = host.PollKey() & 0xFF; byte != 0) return byte;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::int16_t ReadKey(Host& host, PendingKey& pending) {
@@ -67,6 +78,26 @@ std::int16_t ReadKey(Host& host, PendingKey& pending) {
         return MapCursorLetter(current);
     }
   }
+}
+
+std::optional<std::uint8_t> WaitPromptKey(Host& host) {
+  const auto key = static_cast<std::uint8_t>(host.WaitKey() & 0xFF);
+  if (key != KeyEscape) return key;
+  const int introducer = PollWithinEscWait(host);
+  if (introducer == 0) return key;
+  if (introducer == 'O') {
+    PollWithinEscWait(host);  // its one final byte
+    return std::nullopt;
+  }
+  // ESC and another byte: the byte, as ReadKey gives it.
+  if (introducer != '[') return static_cast<std::uint8_t>(introducer);
+  // Parameters and intermediates (0x20 to 0x3F) up to a final byte.
+  for (int length = 0; length < kMaxSequenceBytes; ++length) {
+    const int byte = PollWithinEscWait(host);
+    if (byte == 0 || (byte >= 0x40 && byte <= 0x7E)) break;
+    if (byte < 0x20 || byte > 0x3F) break;  // not part of a sequence: dropped with it
+  }
+  return std::nullopt;
 }
 
 void FlushKeys(Host& host) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "visit/PendingKey.h"
 
@@ -26,6 +27,11 @@ inline constexpr int EscWaitPolls = 1000;
 
 // Waits for one key: a byte widened with its sign, or a cursor key code.
 std::int16_t ReadKey(Host& host, PendingKey& pending);
+// Waits for one byte at a letter prompt. The escape sequence of a cursor or
+// function key (ESC "[" parameters and a final byte, ESC "O" and a final
+// byte) is read whole and gives nothing, so that none of its bytes is taken
+// for a letter; a lone ESC comes back as ESC.
+std::optional<std::uint8_t> WaitPromptKey(Host& host);
 // Throws away what the caller typed ahead; leaves a pending local key alone.
 void FlushKeys(Host& host);
 // The kind-6 handler; context is the PendingKey slot.

@@ -39,6 +39,11 @@ struct HighScoreTable {
   std::optional<std::string> loadedBytes;
   // Every result offered since the load (or the last save), in the order played.
   std::vector<SubmittedResult> submitted;
+
+  // The visit's results for its last log line; a save leaves them alone.
+  int resultsOffered = 0;
+  std::uint32_t bestOffered = 0;
+  bool bestEntered = false;  // the best result took one of the ten places
 };
 
 }  // namespace gyr

@@ -38,6 +38,8 @@ struct Visit {
   GameState game;
   bool QuitFlag = false;
   std::int16_t MenuChoice = 0;
+  bool leftByEscape = false;  // the caller left the main menu with Esc
+  bool endLogged = false;     // the visit's last log line is written
 };
 
 }  // namespace gyr

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "bbs/DataFolder.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -92,6 +91,20 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.puzzleFile, "puzzles/GYR.txt");
        }},
       {"--scores --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
+      {"--who --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Who); }},
+      {"--reset-scores", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::ResetScores); }},
+      {"--dropfile door32.sys --connect 4123",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.mode, RunMode::Door);
+         EXPECT_EQ(o.connectAddress, "");
+         EXPECT_EQ(o.connectPort, 4123);
+       }},
+      {"--connect [::1]:65535 --dropfile door32.sys",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.connectAddress, "[::1]");
+         EXPECT_EQ(o.connectPort, 65535);
+       }},
+      {"--dropfile door32.sys", [](const CommandLineOptions& o) { EXPECT_FALSE(o.connectPort); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
   };
@@ -130,6 +143,12 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
+      {"--local --connect 4123", "--connect needs --dropfile"},
+      {"--dropfile d --connect 0", "--connect needs [ADDRESS:]PORT with a port from 1"},
+      {"--dropfile d --connect :4123", "--connect needs [ADDRESS:]PORT"},
+      {"--dropfile d --connect 127.0.0.1:", "--connect needs [ADDRESS:]PORT"},
+      {"--dropfile d --connect", "--connect needs a value"},
+      {"--who --scores", "cannot be combined"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -140,188 +159,30 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
   }
 }
 
-TEST(CommandLine, UsesUtf8WhenTheLocaleSaysSo) {
+TEST(CommandLine, TakesTheCharsetTheLocaleNames) {
+  constexpr std::optional<Charset> kNone;
   struct Case {
     const char* all;
     const char* ctype;
     const char* lang;
-    bool utf8;
+    std::optional<Charset> charset;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "en_GB.UTF-8", true},  {nullptr, nullptr, "de_DE.utf8", true},
-      {"C", nullptr, "en_GB.UTF-8", false},     {"", "C.UTF-8", "C", true},
-      {nullptr, nullptr, nullptr, false},       {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, "en_GB.UTF-8", Charset::Utf8},
+      {nullptr, nullptr, "de_DE.utf8@euro", Charset::Utf8},
+      {"", "C.UTF-8", "C", Charset::Utf8},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", Charset::Cp437},
+      // The first one set decides, even when it names no charset.
+      {"C", nullptr, "en_GB.UTF-8", kNone},
+      {nullptr, nullptr, nullptr, kNone},
+      {nullptr, nullptr, "POSIX", kNone},
+      {nullptr, nullptr, "en_GB", kNone},
+      {nullptr, nullptr, "en_GB.", kNone},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LocaleWantsUtf8(c.all, c.ctype, c.lang), c.utf8)
+    EXPECT_EQ(LocaleCharset(c.all, c.ctype, c.lang), c.charset)
         << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
   }
-}
-
-TEST(DataFolder, FillsTheFolderOnceAndKeepsThePlayersFiles) {
-  testing::TempDir sample;
-  sample.Write("GYR.INI", "CostVowel = 250\r\n");
-  sample.Write("GYR.WRD", "TEST\r\nA PUZZLE\r\n");
-  testing::TempDir home;
-  const std::string folder = UserDataFolder(nullptr, home.Path().c_str());
-  EXPECT_EQ(folder, home.Path() + ".local/share/gyrandor");
-
-  std::string error;
-  ASSERT_TRUE(FillDataFolder(folder, sample.Path(), error)) << error;
-  EXPECT_EQ(home.Read(".local/share/gyrandor/GYR.WRD"), "TEST\r\nA PUZZLE\r\n");
-
-  // The player's edits survive, a file they deleted comes back, nothing else is copied.
-  home.Write(".local/share/gyrandor/GYR.INI", "CostVowel = 100\r\n");
-  std::filesystem::remove(folder + "/GYR.WRD");
-  ASSERT_TRUE(FillDataFolder(folder, sample.Path(), error)) << error;
-  EXPECT_EQ(home.Read(".local/share/gyrandor/GYR.INI"), "CostVowel = 100\r\n");
-  EXPECT_TRUE(home.Exists(".local/share/gyrandor/GYR.WRD"));
-  EXPECT_FALSE(home.Exists(".local/share/gyrandor/GYR.WRD.part"));
-  EXPECT_EQ(sample.Read("GYR.INI"), "CostVowel = 250\r\n");
-
-  EXPECT_EQ(UserDataFolder("/data", "/home/x"), "/data/gyrandor");
-  EXPECT_EQ(UserDataFolder("relative", "/home/x"), "/home/x/.local/share/gyrandor");
-  EXPECT_EQ(UserDataFolder(nullptr, nullptr), "");
-
-  EXPECT_FALSE(FillDataFolder(folder, sample.File("missing"), error));
-  EXPECT_FALSE(error.empty());
-}
-
-TEST(DataFolder, FindsTheSampleDataAndChecksFolders) {
-  testing::TempDir tree;
-  std::filesystem::create_directories(tree.File("share/gyrandor"));
-  std::filesystem::create_directories(tree.File("bin"));
-  tree.Write("share/gyrandor/GYR.INI", "");
-  tree.Write("bin/gyrandor", "");
-  EXPECT_EQ(FindSampleData(tree.File("bin/gyrandor"), "/nowhere"), tree.Path() + "share/gyrandor");
-  EXPECT_EQ(FindSampleData("/nowhere/bin/gyrandor", GYR_SOURCE_DIR "/data"),
-            std::string(GYR_SOURCE_DIR "/data"));
-  EXPECT_FALSE(FindSampleData("/nowhere/bin/gyrandor", "/nowhere"));
-
-  std::string error;
-  EXPECT_EQ(CheckSystemFolder(tree.File("share"), error), tree.Path() + "share/");
-  EXPECT_FALSE(CheckSystemFolder(tree.File("absent"), error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos);
-  EXPECT_FALSE(CheckSystemFolder(tree.File("bin/gyrandor"), error));
-  EXPECT_NE(error.find("not a folder"), std::string::npos);
-}
-
-// The built program, run as a sysop would: status and the first line of
-// standard error.
-struct ProgramRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ProgramRun RunGyrandor(const testing::TempDir& dir, const std::string& arguments, const std::string& keys) {
-  dir.Write("keys", keys);
-  const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "home' XDG_DATA_HOME= '" +
-                              GYR_BINARY + "' " + arguments + " <'" + dir.File("keys") + "' >'" +
-                              dir.File("out") + "' 2>'" + dir.File("err") + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("out"), dir.Read("err")};
-}
-
-TEST(Gyrandor, PlaysALocalVisitFromAPipeAndEnds) {
-  testing::TempDir dir;
-  std::filesystem::copy(GYR_SOURCE_DIR "/data", dir.Path() + "system");
-  // Enter at the title, Esc at the main menu (then its wait runs out), and
-  // the end of input after that.
-  const ProgramRun run = RunGyrandor(dir, "--local --path system --fast --seed 1 --charset cp437",
-                              std::string("\r") + std::string(200, '\0') + "\x1b");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\x1b[2J"), std::string::npos);
-  EXPECT_TRUE(dir.Exists("system/GYR.LOG"));
-}
-
-TEST(Gyrandor, LocalGameWithoutPathPlaysInTheUsersOwnFolder) {
-  testing::TempDir dir;
-  const ProgramRun run = RunGyrandor(dir, "--local --fast", "");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.WRD"));
-  EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.INI"));
-}
-
-// DOOR32.SYS for a standard-I/O door: emulation and node as given.
-std::string Door32(int emulation, int node) {
-  return "0\r\n0\r\n38400\r\nTest BBS 1.0\r\n4\r\nAnn Lee\r\nannie\r\n20\r\n30\r\n" +
-         std::to_string(emulation) + "\r\n" + std::to_string(node) + "\r\n";
-}
-
-TEST(Gyrandor, RunsAsADoorFromADropFile) {
-  struct Case {
-    int emulation;
-    int fileNode;
-    const char* extra;        // more arguments
-    const char* environment;  // put before the command
-    const char* logged;       // a part of the log
-  };
-  const Case cases[] = {
-      {1, 3, "", "", " node 3: Gyr 1.0 - [KVB] Productions"},
-      {1, 3, "--node 5", "SBBSNNUM=7", " node 5: Gyr 1.0"},
-      {1, 3, "", "SBBSNNUM=7", " node 7: Gyr 1.0"},
-      {1, 3, "", "SBBSNNUM=oops", " node 3: Gyr 1.0"},
-      {0, 2, "", "", " node 2: Gyr 1.0 : User has no ANSI"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.environment) + " " + c.extra);
-    testing::TempDir dir;
-    std::filesystem::create_directories(dir.File("node"));
-    std::filesystem::copy(GYR_SOURCE_DIR "/data", dir.Path() + "system");
-    dir.Write("node/DOOR32.SYS", Door32(c.emulation, c.fileNode));
-    const std::string command = std::string("cd '") + dir.Path() + "system' && " + c.environment +
-                                " '" + GYR_BINARY + "' --dropfile ../node/DOOR32.SYS --fast " +
-                                c.extra + " </dev/null >/dev/null 2>'" + dir.File("err") + "'";
-    const int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.Read("err");
-    const std::string log = dir.Read("system/GYR.LOG");
-    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    EXPECT_FALSE(dir.Exists("node/GYR.LOG"));  // never the drop file's folder
-  }
-}
-
-TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
-  testing::TempDir dir;
-  struct Case {
-    const char* arguments;
-    int status;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"--help", 0, ""},
-      {"--version", 0, ""},
-      {"--bogus", 2, "gyrandor: unknown option --bogus"},
-      {"--local --path missing", 2, "gyrandor: the folder missing does not exist"},
-      {"--dropfile missing/DOOR32.SYS", 2, "gyrandor: "},
-      {"--serve 2323 --path missing", 2, "gyrandor: the folder missing does not exist"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const ProgramRun run = RunGyrandor(dir, c.arguments, "");
-    EXPECT_EQ(run.status, c.status);
-    if (c.status == 0) {
-      EXPECT_EQ(run.err, "");
-      EXPECT_NE(run.out.find("gyrandor"), std::string::npos);
-    } else {
-      EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    }
-  }
-}
-
-// The puzzle file goes to standard output, ready to redirect into GYR.WRD;
-// the problems go to standard error.
-TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {
-  testing::TempDir dir;
-  dir.Write("list.txt", "Phrase\thold your horses\nThing\tA KEY?\n");
-  const ProgramRun run = RunGyrandor(dir, "--format-puzzles list.txt", "");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Phrase\r\nHOLD YOUR +HORSES\r\n");
-  EXPECT_EQ(run.err, "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
-
-  EXPECT_EQ(RunGyrandor(dir, "--format-puzzles missing.txt", "").status, 2);
 }
 
 }  // namespace

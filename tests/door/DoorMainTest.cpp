@@ -98,7 +98,7 @@ TEST_F(DoorMainTest, LetsInAnyOfTheThreeTerminalFlags) {
     caller.QueueEmptyPolls(1);
     caller.QueueKey(0x1B);
     EXPECT_EQ(DoorMain(caller), 0);
-    EXPECT_EQ(caller.Log().size(), 1u) << flags;
+    EXPECT_EQ(caller.Log().size(), 2u) << flags;  // the start, and how the caller left
     EXPECT_EQ(caller.CountEvents("install 7"), 1) << flags;
     EXPECT_EQ(caller.CountEvents("pause 300"), 1) << flags;  // reached the farewell
   }
@@ -115,6 +115,7 @@ TEST_F(DoorMainTest, RunsTheVisitInOrder) {
       "after-title",
       "menu 60 Press ENTER",
       "clear",  // the main screen
+      "log Gyr 1.0 : \"Test Caller\" leaves (Esc): no game played",
       "remove 6",
       "clear",  // the farewell
       "pause 50",
@@ -293,6 +294,26 @@ TEST_F(DoorMainTest, EscAndTheThirdItemGiveTheSameFarewell) {
   }
 }
 
+TEST_F(DoorMainTest, LastLogLineSaysWhetherTheCallerLeftByTheMenuOrByEsc) {
+  struct Case {
+    const char* keys;
+    const char* how;
+  };
+  for (const Case c : {Case{"\x1B", "(Esc)"}, Case{"4\r", "(menu)"}, Case{"44\x1B", "(Esc)"}}) {
+    testing::TempDir system;
+    DoorTestHost caller;
+    caller.SetSystemPath(system.Path());
+    caller.QueueEmptyPolls(1);
+    caller.QueueKey('\r');
+    caller.QueueEmptyPolls(1);
+    caller.QueueKeys(c.keys);
+    EXPECT_EQ(DoorMain(caller), 0);
+    ASSERT_FALSE(caller.Log().empty());
+    EXPECT_EQ(caller.Log().back().text,
+              std::string("Gyr 1.0 : \"Test Caller\" leaves ") + c.how + ": no game played");
+  }
+}
+
 TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');
@@ -305,7 +326,9 @@ TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   ASSERT_NE(hangup, events.end());
   const std::vector<std::string> after(hangup, events.end());
   // Kind 7 ran inside the hang-up, then ExitToHost; the handlers go with the visit.
-  const std::vector<std::string> expected = {"hangup", "exit", "remove 6", "remove 7"};
+  const std::vector<std::string> expected = {
+      "hangup", "log Gyr 1.0 : \"Test Caller\" leaves (hang-up): no game played", "exit",
+      "remove 6", "remove 7"};
   EXPECT_EQ(after, expected);
   EXPECT_EQ(host.CountEvents("pause 300"), 0);  // no farewell
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
@@ -346,7 +369,9 @@ TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
   host.QueueKeys("\r");               // spin
   host.QueueEmptyPolls(1);             // the prompt flushes what was typed ahead
   host.QueueKeys("B");
+  host.QueueEmptyPolls(1);             // the caller waits for the game menu
   host.QueueKeys("66\rAB CD\rN");     // solve, and no more games
+  host.QueueEmptyPolls(1);
   host.QueueHangUp();                  // back at the main menu
   EXPECT_EQ(DoorMain(host), 0);
 
@@ -357,6 +382,76 @@ TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
                                                 static_cast<unsigned char>(file[27]) << 8);
   EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
+}
+
+// A visit cut off in the middle of a game (a hang-up, or the host's idle or
+// time limit, which end it the same way) enters what stopping at that moment
+// would have given: the score banked by the last solved round.
+TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
+  struct Case {
+    const char* what;
+    bool solveFirstRound;
+    std::string tail;  // keys after the first round, then the line drops
+    bool placed;
+  };
+  const Case cases[] = {
+      {"at the question", true, "", true},
+      {"at the next round's game menu", true, "Y", true},
+      {"at the next round's solve input", true, "Y|66\rAB", true},
+      {"after a spin of the next round", true, "Y|\r", true},
+      {"in the first round, nothing banked", false, "66\rAB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    DoorTestHost host;
+    host.SetSystemPath(dir.Path());
+    dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
+    // Clock seeds until the first spin misses the bankrupt segment.
+    std::uint32_t wait = 0;
+    int stop = kBankruptSegment;
+    for (; stop == kBankruptSegment; ++wait) {
+      Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
+      lcg.Next();
+      const int pointer = lcg.Next() % 11;
+      int steps = 10 + lcg.Next() % 15;
+      if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) {
+        steps = 10 + lcg.Next() % 15;
+      }
+      stop = (pointer + steps) % 11;
+    }
+    host.Pause((wait - 1) * 1000);
+    for (const char* keys : {"\r", "\r", "\r"}) {  // the title pause, play, spin
+      host.QueueEmptyPolls(1);
+      host.QueueKeys(keys);
+    }
+    host.QueueEmptyPolls(1);
+    host.QueueKeys("B");
+    host.QueueEmptyPolls(1);
+    if (c.solveFirstRound) host.QueueKeys("66\rAB CD\r");
+    // '|': the caller waits for the screen before typing on.
+    for (const char k : c.tail) {
+      if (k == '|') {
+        host.QueueEmptyPolls(1);
+      } else {
+        host.QueueKey(static_cast<unsigned char>(k));
+      }
+    }
+    host.QueueEmptyPolls(1);
+    host.QueueHangUp();
+    EXPECT_EQ(DoorMain(host), 0);
+
+    EXPECT_EQ(host.CountEvents("hangup"), 1);
+    const std::string file = dir.Read("GYR.STF");
+    ASSERT_EQ(file.size(), 300u) << host.Screen().Dump();
+    const bool named = file.substr(0, 12) == std::string("Test Caller") + '\0';
+    EXPECT_EQ(named, c.placed);
+    if (c.placed) {
+      const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
+                                                    static_cast<unsigned char>(file[27]) << 8);
+      EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+    }
+  }
 }
 
 TEST(VisitSetup, FillsTheTablesAndPathsWhole) {

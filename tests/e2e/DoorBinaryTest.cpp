@@ -249,9 +249,14 @@ TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
         EXPECT_EQ(log[0].text, drop.note);
         log.erase(log.begin());
       }
-      ASSERT_FALSE(log.empty());
-      EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
-      EXPECT_EQ(log[0].node, drop.node);
+      ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
+      const std::string name = realNames ? drop.realName : drop.alias;
+      EXPECT_EQ(log[0].text, "Gyrandor host: \"" + name + "\" enters on node " +
+                                 std::to_string(drop.node) + " by standard input and output, cp437");
+      EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
+      EXPECT_EQ(log[1].node, drop.node);
+      EXPECT_EQ(log[2].text, "Gyr 1.0 : \"" + name + "\" leaves (Esc): 1 game, best " +
+                                 std::to_string(expected) + ", entered the high scores");
 
       const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
       ASSERT_EQ(places.size(), 10u);
@@ -275,13 +280,16 @@ TEST_F(DoorBinary, CallerWithoutAnsiIsTurnedAwayInEveryFormat) {
     const auto status = door.Wait(5s);  // no key is read
     EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
     EXPECT_NE(door.Output().Data().find("requires"), std::string::npos) << door.Output().Data();
+    EXPECT_EQ(door.Output().Data().find('\x1b'), std::string::npos)
+        << "a terminal without ANSI shows escape sequences as text";
 
     auto log = ReadLog(ReadSystemFile("GYR.LOG"));
     if (!drop.note.empty() && !log.empty() && log[0].text == drop.note) log.erase(log.begin());
-    ASSERT_EQ(log.size(), 2u) << ReadSystemFile("GYR.LOG");
-    EXPECT_EQ(log[0].text, "Gyr 1.0 - [KVB] Productions");
-    EXPECT_EQ(log[1].text, "Gyr 1.0 : User has no ANSI");
-    EXPECT_EQ(log[1].node, drop.node);
+    ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
+    EXPECT_NE(log[0].text.find(" enters on node "), std::string::npos) << log[0].text;
+    EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
+    EXPECT_EQ(log[2].text, "Gyr 1.0 : User has no ANSI");
+    EXPECT_EQ(log[2].node, drop.node);
     EXPECT_FALSE(SystemHas("GYR.STF"));
     EXPECT_FALSE(SystemHas("TOLVAN.ON"));
   }
@@ -461,20 +469,21 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     std::string doorSysSeconds;   // DOOR.SYS instead of DOOR32.SYS when set
     bool playFirst;
     std::string logText;          // the host's log line
+    std::string how;              // how the door's last log line says the caller left
     std::string notice;           // what row 24 says at the end, if anything
     std::string warning;          // a text the door sent before the end
     std::chrono::milliseconds atLeast;
   };
   const Case cases[] = {
-      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
-      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "", "", 0ms},
-      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "", "", 0ms},
-      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "", "", 0ms},
-      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "", "", 0ms},
-      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "", "", 0ms},
-      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long",
+      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
+      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
+      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
+      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long", "idle",
        "No key pressed for too long. Goodbye!", "still there?", 1500ms},
-      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached",
+      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached", "time limit",
        "Your time for this call is used up. Goodbye!", "", 1500ms},
   };
   std::uint32_t expected = 0;
@@ -531,6 +540,12 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
       return l.text == "Gyrandor host: " + c.logText && l.node == node;
     })) << ReadSystemFile("GYR.LOG");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().text,
+              "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") +
+                  "\" leaves (" + c.how + "): " +
+                  (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
+                               : std::string("no game played")));
     if (!c.notice.empty()) {
       const std::string bytes =
           c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();
@@ -543,6 +558,98 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
       ASSERT_EQ(places.size(), 10u);
       EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
     }
+  }
+}
+
+// The idle and time limits end a visit in the middle of a game the way a
+// hang-up does: the round solved before keeps its score in the high scores.
+TEST_F(DoorBinary, LimitsInTheMiddleOfAGameKeepItsBankedScore) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string doorSysSeconds;
+    std::string logText;
+  };
+  const Case cases[] = {
+      {"idle", {"--idle", "2"}, "3600", "caller idle too long"},
+      {"time limit", {"--idle", "0"}, "4", "time limit reached"},
+  };
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
+    std::vector<std::string> extra = c.extra;
+    extra.insert(extra.end(), {"--seed", std::to_string(seed)});
+    BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+    ASSERT_TRUE(caller.Step("Y", testing::kAtGameMenu));  // the next round, then no key
+    const auto status = door.Wait(10s);
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+      return l.text == "Gyrandor host: " + c.logText;
+    })) << ReadSystemFile("GYR.LOG");
+    const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+    ASSERT_EQ(places.size(), 10u);
+    EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
+  }
+}
+
+// Hosts that clear the screen as soon as the door ends would wipe its last
+// words: after them the door stays about two seconds, unless --fast is given
+// or the caller has gone.
+TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
+  enum class End { Esc, PipeCloses, TimeLimit };
+  struct Case {
+    const char* what;
+    End end;
+    bool fast;
+    std::string lastWords;  // what the caller sees last before the wait
+    std::chrono::milliseconds atLeast;
+    std::chrono::milliseconds below;
+  };
+  const Case cases[] = {
+      {"leaving through the menu", End::Esc, false, std::string(testing::kAtFarewell), 2000ms,
+       6000ms},
+      {"leaving with --fast", End::Esc, true, std::string(testing::kAtFarewell), 0ms, 1500ms},
+      {"the time limit", End::TimeLimit, false, "used up", 1800ms, 5000ms},
+      {"the caller hangs up", End::PipeCloses, false, "", 0ms, 1500ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string drop = c.end == End::TimeLimit
+                                 ? WriteDropFile("DOOR.SYS", DoorSys(true, "3"))
+                                 : WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"));
+    BinaryRunOptions options = Door(drop);
+    if (!c.fast) {
+      options.arguments.erase(
+          std::find(options.arguments.begin(), options.arguments.end(), "--fast"));
+    }
+    BinaryRun door(options);
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+
+    const std::size_t mark = door.Output().Mark();
+    if (c.end == End::Esc) {
+      ASSERT_TRUE(door.Send("\x1b"));
+    }
+    if (c.end == End::PipeCloses) door.CloseKeys();
+    if (!c.lastWords.empty()) {
+      ASSERT_TRUE(door.Output().WaitFor(c.lastWords, 6s, mark));
+    }
+    const auto seen = std::chrono::steady_clock::now();
+    const auto status = door.Wait(10s);
+    const auto waited = std::chrono::steady_clock::now() - seen;
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    EXPECT_GE(waited, c.atLeast);
+    EXPECT_LT(waited, c.below);
   }
 }
 

@@ -53,17 +53,20 @@ PtyTerminal& DoorSession::Start() {
       "--name", options_.name,
       "--node", std::to_string(options_.node),
       "--nodes", std::to_string(options_.nodes),
-      "--charset", CharsetName(options_.charset),
       "--seed", std::to_string(options_.seed),
       "--log", dir_.File("gyrandor.log"),
   };
   std::vector<std::string> all = arguments;
+  if (!options_.bareLocale) {
+    all.push_back("--charset");
+    all.push_back(CharsetName(options_.charset));
+  }
   if (options_.fast) all.push_back("--fast");
   if (options_.idleSeconds > 0) {
     all.push_back("--idle");
     all.push_back(std::to_string(options_.idleSeconds));
   }
-  terminal_ = std::make_unique<PtyTerminal>(GYR_BINARY, all, options_.charset);
+  terminal_ = std::make_unique<PtyTerminal>(GYR_BINARY, all, options_.charset, options_.bareLocale);
   return *terminal_;
 }
 

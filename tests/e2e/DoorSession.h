@@ -25,6 +25,9 @@ struct DoorOptions {
   int node = 1;
   int nodes = 2;
   bool fast = true;  // --fast: the door's pauses take no time
+  // No --charset and no locale variables, as on a bare machine: the game has
+  // to ask the terminal what it shows.
+  bool bareLocale = false;
   int idleSeconds = 0;  // --idle when above 0
   // Files written into the system directory after the sample data is
   // copied, and sample files left out.

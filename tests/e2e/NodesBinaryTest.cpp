@@ -107,5 +107,58 @@ TEST(NodesBinary, SixteenNodesLeavingTogetherKeepTheBestTenScores) {
   EXPECT_EQ(activity.find_first_not_of('\0'), std::string::npos);
 }
 
+// Two callers on two nodes who start at the same moment, in the same
+// second of the clock, get games of their own; with --seed both play the
+// same game, whatever their nodes.
+TEST(NodesBinary, TwoNodesStartedTogetherDrawTheirOwnPuzzles) {
+  testing::TempDir shared;
+  shared.Write("GYR.INI", testing::kSettingsFile);
+  std::string words;
+  constexpr int kPairs = 32000;  // a shared puzzle by chance: 1 in 32000
+  for (int pair = 0; pair < kPairs; ++pair) words += "Cat" + std::to_string(pair) + "Z\r\nABC\r\n";
+  shared.Write("GYR.WRD", words);
+
+  // The category of each node's first puzzle.
+  const auto firstCategories = [&](const std::vector<std::string>& extra) {
+    std::vector<std::unique_ptr<BinaryRun>> runs;
+    for (int node = 1; node <= 2; ++node) {
+      testing::BinaryRunOptions options;
+      options.arguments = {"--local", "--path", shared.Path(), "--name", "P" + std::to_string(node),
+                           "--node", std::to_string(node), "--nodes", "2", "--fast",
+                           "--charset", "cp437"};
+      options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
+      options.directory = shared.Path();
+      runs.push_back(std::make_unique<BinaryRun>(options));
+    }
+    std::vector<std::string> categories;
+    for (auto& run : runs) {
+      Wire wire{run->Input(), run->Output()};
+      EXPECT_TRUE(run->Output().WaitFor(testing::kAtPause, 10s)) << run->Errors().Data();
+      EXPECT_TRUE(wire.Step("\r", testing::kAtMenu));
+      const std::size_t mark = run->Output().Mark();
+      EXPECT_TRUE(wire.Step("\r", testing::kAtGameMenu));
+      const std::string shown = run->Output().Data().substr(mark);
+      const auto at = shown.find("Cat");
+      const auto end = shown.find('Z', at);
+      categories.push_back(at == std::string::npos || end == std::string::npos
+                               ? "none"
+                               : shown.substr(at, end - at));
+      run->Send("4\r\x1b");  // stop the game, leave
+    }
+    for (auto& run : runs) EXPECT_TRUE(testing::ExitedWith(run->Wait(10s), 0));
+    return categories;
+  };
+
+  const auto mixed = firstCategories({});
+  ASSERT_EQ(mixed.size(), 2u);
+  EXPECT_NE(mixed[0], "none");
+  EXPECT_NE(mixed[0], mixed[1]) << "both nodes drew " << mixed[0];
+
+  const auto seeded = firstCategories({"--seed", "9"});
+  ASSERT_EQ(seeded.size(), 2u);
+  EXPECT_NE(seeded[0], "none");
+  EXPECT_EQ(seeded[0], seeded[1]);
+}
+
 }  // namespace
 }  // namespace gyr

@@ -94,7 +94,7 @@ std::string ExitStatus::Describe() const {
 }
 
 PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                         Charset charset)
+                         Charset charset, bool bareLocale)
     : charset_(charset) {
   vterm_ = vterm_new(kRows, kColumns);
   if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
@@ -124,7 +124,11 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
     ::signal(SIGHUP, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
     ::setenv("TERM", "xterm", 1);
-    ::setenv("LANG", lang, 1);
+    if (bareLocale) {
+      ::unsetenv("LANG");
+    } else {
+      ::setenv("LANG", lang, 1);
+    }
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_CTYPE");
     ::execv(argv[0], argv.data());

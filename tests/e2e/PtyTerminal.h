@@ -61,10 +61,11 @@ class PtyTerminal {
   static constexpr int kColumns = 80;
 
   // Starts program with arguments (argv[1] on) in a fresh pseudo-terminal;
-  // LANG is C.UTF-8 for the UTF-8 mode and C for CP437. Throws
+  // LANG is C.UTF-8 for the UTF-8 mode and C for CP437, or, with bareLocale,
+  // no locale variable is set at all, as on a bare machine. Throws
   // std::runtime_error when the terminal or the process cannot be made.
   PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
-              Charset charset);
+              Charset charset, bool bareLocale = false);
   ~PtyTerminal();  // kills the program (by its pid) if it still runs
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;

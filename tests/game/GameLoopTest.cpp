@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,15 +35,23 @@ class GameLoopTest : public GameFixture {
     }));
   }
 
+  // Each step ends as the caller waits for the screen to answer: what is
+  // typed after a turn or an answer before the game menu shows is dropped.
   void Spin(char consonant) {
     host.QueueKeys("\r");
     host.QueueEmptyPolls(1);  // the prompt flushes what was typed before it
     host.QueueKey(consonant);
+    host.QueueEmptyPolls(1);
   }
   void Solve(std::string_view answer) {
     host.QueueKeys("66\r");
     host.QueueKeys(answer);
     host.QueueKeys("\r");
+    host.QueueEmptyPolls(1);
+  }
+  void Answer(std::string_view keys) {
+    host.QueueKeys(keys);
+    host.QueueEmptyPolls(1);
   }
 
   // The caller's places in the table after the game.
@@ -78,7 +87,7 @@ TEST_F(GameLoopTest, ScoreCarriesOverSolvedRounds) {
   SeedForStops({{2}, {0}});  // 600, then 400
   Spin('B');
   Solve("BOB");
-  host.QueueKeys("Y");
+  Answer("Y");
   Spin('B');  // a new round: B is playable again
   Solve("BOB");
   host.QueueKeys("N");
@@ -98,8 +107,8 @@ TEST_F(GameLoopTest, BankruptBeforeASolveLeavesOnlyWhatFollowedIt) {
   SeedForStops({{2}, {kBankruptSegment, 0}});  // 600; then bankrupt, then 400
   Spin('B');
   Solve("BOB");
-  host.QueueKeys("Y");
-  host.QueueKeys("\r");  // bankrupt: no letter asked
+  Answer("Y");
+  Answer("\r");  // bankrupt: no letter asked
   Spin('B');
   Solve("BOB");
   host.QueueKeys("N");
@@ -150,8 +159,8 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   SeedForStops({{2}, {kBankruptSegment}});
   Spin('B');
   Solve("BOB");
-  host.QueueKeys("\r");  // Enter: yes, another
-  host.QueueKeys("\r");  // spin: bankrupt, no letter asked
+  Answer("\r");  // Enter: yes, another
+  Answer("\r");  // spin: bankrupt, no letter asked
   host.QueueKeys("4\r");
   PlayGame(visit);
 
@@ -187,6 +196,8 @@ TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
 }
 
 // The '+' is no part of the answer, but the blank written beside it is.
+// Blanks at either end do not count, and a run of them counts as one; the
+// rest must be as the puzzle has it.
 TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
   struct Case {
     const char* answer;
@@ -194,7 +205,9 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
   };
   for (const Case& c : {Case{"GOOD MORNING", true}, Case{"GOOD+MORNING", false},
                         Case{"GOOD +MORNING", false}, Case{"GOODMORNING", false},
-                        Case{"GOOD  MORNING", false}}) {
+                        Case{"GOOD  MORNING", true}, Case{"GOOD MORNING ", true},
+                        Case{"  GOOD   MORNING  ", true}, Case{"GOOD MORNIN G", false},
+                        Case{"GOOD MORNING.", false}}) {
     SCOPED_TRACE(c.answer);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
@@ -202,7 +215,9 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
     WriteWords("GREETING\r\nGOOD +MORNING\r\n");
     fresh.QueueKeys("66\r");
     fresh.QueueKeys(c.answer);
-    fresh.QueueKeys(c.correct ? "\rN" : "\r6\r");
+    fresh.QueueKeys("\r");
+    fresh.QueueEmptyPolls(1);  // a wrong answer's pause ends with the typed-ahead keys dropped
+    fresh.QueueKeys(c.correct ? "N" : "6\r");
     PlayGame(v);
 
     EXPECT_TRUE(fresh.ScriptDone());
@@ -235,6 +250,9 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
       {std::string(11, 'c'), 33, std::string(11, 'c')},
       {"", 38, ""},
       {std::string(74, 'c'), 1, std::string(74, 'c')},
+      // Longer ones are cut to what fits on the row, or they wrap onto row 23.
+      {std::string(75, 'c'), 1, std::string(74, 'c')},
+      {std::string(60, 'a') + std::string(19, 'b'), 1, std::string(60, 'a') + std::string(14, 'b')},
       {"100% @X4Fsure\x1B[2J", 30, "100% @X4Fsure·[2J"},
   };
   for (const Case& c : cases) {
@@ -248,7 +266,7 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
 
     const testing::VirtualScreen& screen = fresh.Screen();
     const int at = c.guillemetColumn;
-    const int length = static_cast<int>(c.comment.size());
+    const int length = static_cast<int>(std::min<std::size_t>(c.comment.size(), 74));
     EXPECT_EQ(screen.Utf8(22, 1, at - 1), std::string(static_cast<std::size_t>(at - 1), ' '));
     EXPECT_EQ(screen.Utf8(22, at, at + length + 3), "« " + c.shown + " »");
     EXPECT_EQ(screen.At(at, 22).attribute, 0x0E);
@@ -257,7 +275,34 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
     }
     EXPECT_EQ(screen.At(at + length + 3, 22).attribute, 0x0E);
     EXPECT_EQ(fresh.Output().find('\x1B'), std::string::npos);
+    EXPECT_EQ(screen.Utf8(23), std::string(80, ' ')) << "nothing ran over onto row 23";
   }
+}
+
+// Keys typed while a turn's result stands, and the Enter after the Y that
+// starts another round, answer nothing on the screen: they are dropped and
+// spin no wheel.
+TEST_F(GameLoopTest, KeysTypedDuringResultsAndAfterTheAnswerAreDropped) {
+  WriteWords("NAME\r\nBOB\r\n");
+  SeedForStops({{2}});
+  host.QueueKeys("\r");
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("B\r\r");  // Enters typed during the result of B
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("66\rBOBX\r");  // wrong: its pause ...
+  host.QueueKeys("\r");          // ... with an Enter typed into it
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("\rBOB\r");     // the solve item is still the selected one
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("Y\r");      // another round, and the Enter after the Y
+  host.QueueEmptyPolls(1);
+  host.QueueKeys("4\r");      // stop at once
+  PlayGame(visit);
+
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_EQ(Count("Which consonant"), 1);
+  EXPECT_EQ(Count("Bankrupt"), 0);
+  EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{1200});
 }
 
 TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
@@ -335,12 +380,23 @@ TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
     host.QueueKeys("\r");
     host.QueueEmptyPolls(1);
     host.QueueKey(vowel);
+    host.QueueEmptyPolls(1);
   }
   host.QueueKeys("\r");
   RunUntilHangUp([&] { PlayGame(visit); });
 
   EXPECT_EQ(Count("Which vowel"), 5);
   EXPECT_EQ(Row(5, 4, 23), "▌A▐ ▌E▐ ▌I▐ ▌O▐ ▌U▐ ");
+}
+
+TEST_F(GameLoopTest, WordListWithoutAPairIsLoggedAsSuch) {
+  WriteWords("ONLY ONE LINE\r\n");
+  PlayGame(visit);
+
+  ASSERT_EQ(host.Log().size(), 1u);
+  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD holds no puzzles");
+  EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
+            "Word list not found ! Please inform sysop.");
 }
 
 TEST_F(GameLoopTest, MissingWordListIsLoggedAndEndsTheGame) {

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a leading '+', blanks before and after '+', shown signs.
         Case{"clean-crlf.wrd", kCheckClean, {}},
         Case{"clean-lf.wrd", kCheckClean, {}},  // LF only, no final line end
+        // The game reads nothing after a DOS end-of-file byte, nor does the check.
+        Case{"eof-byte.wrd", kCheckClean, {}},
         Case{"empty.wrd", kCheckProblems, {{0, "no category/puzzle pair"}}},
         Case{"one-line.wrd", kCheckProblems, {{0, "no category/puzzle pair"}}},
         Case{"odd-lines.wrd", kCheckProblems, {{3, "category without a puzzle"}}},
@@ -97,6 +99,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// What keeps the rules but hurts play is a warning: printed only when asked
+// for, and never a reason for a status other than clean.
+TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
+  const testing::TempDir dir;
+  dir.Write("PLAY.WRD",
+            "Phrase\r\nRED FOX +RUNS\r\n"
+            "Phrase\r\nRED +FOX RUNS\r\n"   // the same solution, broken elsewhere
+            "Food\r\nSPLIT  CAKE\r\n"       // two blanks in a row
+            "Word\r\nABBA\r\n"              // one consonant
+            "Word\r\nBCD FGH\r\n");
+  const std::string path = dir.File("PLAY.WRD");
+
+  std::ostringstream plain;
+  EXPECT_EQ(CheckPuzzleFile(path, plain), kCheckClean);
+  EXPECT_EQ(plain.str(), "");
+
+  std::ostringstream out;
+  EXPECT_EQ(CheckPuzzleFile(path, out, PuzzleCheckOutput{true, true}), kCheckClean);
+  const std::vector<std::string> expected = {
+      path + ":4: warning: the same solution as the puzzle on line 2",
+      path + ":6: warning: two blanks in a row, which the caller has to type as well",
+      path + ":8: warning: only 1 different consonant ('B'): few spins before nothing is left to uncover",
+      path + ": 5 puzzles in 3 categories; the largest board has 2 lines (line 2), the widest line "
+             "11 cells (line 6); 0 problems, 3 warnings",
+  };
+  EXPECT_EQ(Lines(out.str()), expected);
+}
+
+TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
+  const testing::TempDir dir;
+  dir.Write("MIXED.WRD", "Word\r\nabc\r\nWord\r\nBOB\r\n");
+  std::ostringstream out;
+  EXPECT_EQ(CheckPuzzleFile(dir.File("MIXED.WRD"), out, PuzzleCheckOutput{true, true}), kCheckProblems);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_NE(lines[0].find(":2: lower-case letters"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(":4: warning: only 1 different consonant"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], dir.File("MIXED.WRD") + ": 2 puzzles in 1 category; the largest board has 1 "
+                                              "line (line 2), the widest line 3 cells (line 2); 1 "
+                                              "problem, 1 warning");
+}
+
 TEST(PuzzleCheck, UnreadableFileGivesStatusTwoAndOneMessage) {
   const testing::TempDir dir;
   for (const std::string& path : {dir.File("MISSING.WRD"), dir.Path()}) {
@@ -112,7 +156,9 @@ TEST(PuzzleCheck, BinaryFileStopsPrintingAfterTheLimit) {
   const testing::TempDir dir;
   std::string bytes;
   for (int round = 0; round < 2000; ++round) {
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) {
+      if (b != 0x1A) bytes += static_cast<char>(b);  // that byte would end the file
+    }
   }
   dir.Write("BINARY.WRD", bytes);
   std::ostringstream out;

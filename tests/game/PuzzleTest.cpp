@@ -58,6 +58,9 @@ TEST_F(PuzzleTest, PairsFollowTheShapeOfTheFile) {
        "LONG\r\n" + x69 + "\r\nC\r\nD\r\n",
        {{"LONG", x68}, {"", "C"}}},
       {"blanks and small letters kept", "Fun Film \r\nGood day  \r\n", {{"Fun Film ", "Good day  "}}},
+      // Old editors end a file with a DOS end-of-file byte; nothing after it counts.
+      {"ends at the end-of-file byte", "A\r\nB\r\n\x1a\r\nC\r\nD\r\n", {{"A", "B"}}},
+      {"end-of-file byte inside a line", "A\r\nBC\x1a" "D\r\nE\r\nF\r\n", {{"A", "BC"}}},
       {"category cut to 40",
        std::string(45, 'C') + "\r\nCAT\r\n",
        {{std::string(40, 'C'), "CAT"}}},
@@ -72,6 +75,7 @@ TEST_F(PuzzleTest, PairsFollowTheShapeOfTheFile) {
 TEST_F(PuzzleTest, DrawsThePairOfTheNextRandomNumber) {
   WriteWords("C0\r\nP0\r\nC1\r\nP1\r\nC2\r\nP2\r\nC3\r\nP3\r\nC4\r\nP4\r\n");
   for (std::uint32_t seed : {1u, 2u, 7u, 1234u, 99999u}) {
+    visit.game.PairsDrawn.clear();  // the first draw of a visit
     host.SeedRandom(seed);
     Lcg expected(seed);
     const int index = expected.Next() % 5;
@@ -89,14 +93,17 @@ TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
     std::string file;
   };
   for (const Case& c : {Case{"missing", false, ""}, Case{"empty", true, ""},
-                        Case{"one line", true, "ONLY\r\n"}, Case{"one line end", true, "\r\n"}}) {
+                        Case{"one line", true, "ONLY\r\n"}, Case{"one line end", true, "\r\n"},
+                        Case{"two lines after an end-of-file byte", true, "\x1a" "A\r\nB\r\n"}}) {
     SCOPED_TRACE(c.what);
     testing::TempDir other;
     visit.WordFilePath = other.File("GYR.WRD");
     if (c.create) other.Write("GYR.WRD", c.file);
     visit.game.PuzzleCategory = "OLD CATEGORY";
     visit.game.PuzzleText = "OLD+TEXT";
-    EXPECT_FALSE(LoadPuzzle(visit));
+    PuzzleFileProblem problem = PuzzleFileProblem::None;
+    EXPECT_FALSE(LoadPuzzle(visit, &problem));
+    EXPECT_EQ(problem, c.create ? PuzzleFileProblem::NoPuzzles : PuzzleFileProblem::Missing);
     EXPECT_EQ(visit.game.PuzzleCategory, "OLD CATEGORY");
     EXPECT_EQ(visit.game.PuzzleText, "OLD+TEXT");
   }
@@ -116,6 +123,39 @@ TEST_F(PuzzleTest, FileOfMoreThan65535LinesStillGivesItsPairs) {
   ASSERT_TRUE(LoadPuzzle(visit));
   EXPECT_EQ(visit.game.PuzzleCategory, "C" + std::to_string(index));
   EXPECT_EQ(visit.game.PuzzleText, "P" + std::to_string(index));
+}
+
+// A visit plays every pair once before any comes again, in an order the
+// seed decides; a file that changes its number of pairs starts afresh.
+TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
+  WriteWords("C0\r\nP0\r\nC1\r\nP1\r\nC2\r\nP2\r\nC3\r\nP3\r\nC4\r\nP4\r\n");
+  const auto drawOrder = [&](std::uint32_t seed, int rounds) {
+    visit.game.PairsDrawn.clear();
+    host.SeedRandom(seed);
+    std::vector<std::string> order;
+    for (int i = 0; i < rounds; ++i) {
+      EXPECT_TRUE(LoadPuzzle(visit));
+      order.push_back(visit.game.PuzzleText);
+    }
+    return order;
+  };
+  for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<std::string> order = drawOrder(seed, 10);
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 5).size(), 5u);
+    EXPECT_EQ(std::set<std::string>(order.begin() + 5, order.end()).size(), 5u)
+        << "a second pass over the file once all were played";
+    EXPECT_EQ(drawOrder(seed, 10), order) << "the same seed gives the same order";
+  }
+
+  drawOrder(3, 4);  // four of five played
+  WriteWords("C0\r\nP0\r\nC1\r\nP1\r\n");
+  std::set<std::string> seen;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(LoadPuzzle(visit));
+    seen.insert(visit.game.PuzzleText);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"P0", "P1"}));
 }
 
 TEST_F(PuzzleTest, ReadsTheFileAfreshOnEveryCall) {

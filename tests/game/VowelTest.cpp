@@ -125,5 +125,27 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
   }
 }
 
+// An arrow at the vowel prompt (the price is already charged) plays no A
+// and costs nothing more; the vowel typed after it is the one played.
+TEST_F(VowelTest, EscapeSequencesAtThePromptPlayNothing) {
+  for (const char* sequence : {"\x1b[A", "\x1bOA", "\x1b[5~", "\x1b[24~"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(sequence)));
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
+    Prepare(v, 1000, 250);
+    fresh.QueueEmptyPolls(1);
+    fresh.QueueKeys(sequence);
+    fresh.QueueKeys("E");
+    BuyVowel(v);
+
+    EXPECT_TRUE(fresh.ScriptDone());
+    EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
+    EXPECT_EQ(v.game.LettersPlayed['A' - 'A'], 0);
+    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 1);
+    EXPECT_EQ(v.game.Score, 750u);
+  }
+}
+
 }  // namespace
 }  // namespace gyr

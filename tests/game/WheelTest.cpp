@@ -230,6 +230,64 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
   }
 }
 
+// The caller has just used the arrows on the game menu: a cursor or
+// function key at the prompt is taken whole, plays none of its letters and
+// shows nothing; the consonant typed after it is the one played.
+TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // arriving with empty polls between them
+  };
+  const Case cases[] = {
+      {"right", {"\x1b[C"}},
+      {"up", {"\x1b[A"}},
+      {"application-mode left", {"\x1bOD"}},
+      {"PgDn", {"\x1b[6~"}},
+      {"F5", {"\x1b[15~"}},
+      {"F1", {"\x1bOP"}},
+      {"with a modifier", {"\x1b[1;5C"}},
+      {"split after the ESC", {"\x1b", "[C"}},
+      {"split in the digits", {"\x1b[1", "5~"}},
+      {"two in a row", {"\x1b[D\x1b[C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchVisit scratch(dir);
+    auto& fresh = scratch.host;
+    Visit& v = scratch.visit;
+    v.game.PuzzleText = "CAB";
+    DrawBoard(v, "CAB", false);
+    fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
+    fresh.QueueEmptyPolls(1);
+    for (const std::string& piece : c.pieces) {
+      fresh.QueueKeys(piece);
+      fresh.QueueEmptyPolls(200);
+    }
+    fresh.QueueKeys("B");
+    SpinWheel(v);
+
+    EXPECT_TRUE(fresh.ScriptDone());
+    EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
+    std::string played;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (v.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
+    }
+    EXPECT_EQ(played, "B");
+    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.WheelPos)];
+    EXPECT_EQ(v.game.Score, static_cast<std::uint32_t>(paid));
+  }
+}
+
+// A lone ESC is a key of its own: not a letter.
+TEST_F(WheelTest, LoneEscAtThePromptIsNotALetter) {
+  StartRound("CAB", 0, NotBankrupt);
+  host.QueueEmptyPolls(1);
+  host.QueueKey(0x1B);
+  EXPECT_THROW(SpinWheel(visit), DoorExit);
+  EXPECT_EQ(Row(23, 32, 52), "That's not a letter !");
+  EXPECT_EQ(visit.game.Score, 0u);
+}
+
 TEST_F(WheelTest, NoSpinOnceEveryConsonantIsPlayed) {
   visit.game.PuzzleText = "B7";  // the 7 keeps a consonant hidden for good
   visit.game.ConsonantsLeft = 1;

@@ -115,6 +115,68 @@ TEST_F(RealHostTest, Utf8KeysBecomeCp437AndSequencesPassThrough) {
   }
 }
 
+// The keys of common terminals reach the door as the sequences it knows,
+// and the keys it knows nothing of not at all, whole or split anywhere.
+TEST_F(RealHostTest, TerminalSequencesBecomeTheDoorsWholeOrSplit) {
+  struct Case {
+    std::string sent;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"\x1b[1~", "\x1b[H"},  {"\x1b[7~", "\x1b[H"},  {"\x1b[4~", "\x1b[K"},
+      {"\x1b[8~", "\x1b[K"},  {"\x1b[F", "\x1b[K"},   {"\x1bOH", "\x1b[H"},
+      {"\x1bOF", "\x1b[K"},   {"\x1bOA", "\x1b[A"},   {"\x1bOB", "\x1b[B"},
+      {"\x1bOC", "\x1b[C"},   {"\x1bOD", "\x1b[D"},   {"\x1b[A", "\x1b[A"},
+      {"\x1b[D", "\x1b[D"},   {"\x1b[H", "\x1b[H"},   {"\x1bOt", "4"},
+      {"\x1bOv", "6"},         {"\x1bOM", "\r"},
+      // Swallowed whole: PgUp, PgDn, Insert, Delete, F-keys, modified keys.
+      {"\x1b[5~", ""},         {"\x1b[6~", ""},         {"\x1b[2~", ""},
+      {"\x1b[3~", ""},         {"\x1b[15~", ""},        {"\x1b[24~", ""},
+      {"\x1b[6;5~", ""},       {"\x1b[1;5C", ""},       {"\x1bOP", ""},
+      {"\x1bOS", ""},
+      // Not sequences: as they are.
+      {"4", "4"},               {"6", "6"},               {"\x1bx", "\x1bx"},
+      {"\x1b\x1b[C", "\x1b\x1b[C"},
+  };
+  for (const Case& c : cases) {
+    // Whole, and split at every place; keys on both sides stay as they are.
+    for (std::size_t split = 0; split < c.sent.size(); ++split) {
+      SCOPED_TRACE(::testing::PrintToString(c.sent) + " split at " + std::to_string(split));
+      Start();
+      const std::string sent = "a" + c.sent + "b";
+      const std::string keys = "a" + c.keys + "b";
+      if (split == 0) {
+        EXPECT_EQ(KeysOf({sent}), keys);
+      } else {
+        EXPECT_EQ(KeysOf({sent.substr(0, split + 1), sent.substr(split + 1)}), keys);
+      }
+    }
+  }
+}
+
+// The start of a sequence waits only a moment for its rest: a lone ESC
+// reaches the door, and what follows much later comes as it is.
+TEST_F(RealHostTest, HeldEscGoesToTheDoorWhenNothingFollows) {
+  Start();
+  Arrive(0, "\x1b");
+  Arrive(500, "[6~");
+  int key = 0;
+  while (key == 0) key = host_->PollKey();
+  EXPECT_EQ(key, 0x1B);
+  EXPECT_LT(NowMs(), 100);
+  std::string rest;
+  while (rest.size() < 3 && NowMs() < 2000) {
+    if (const int k = host_->PollKey(); k != 0) rest += static_cast<char>(k);
+  }
+  EXPECT_EQ(rest, "[6~");
+
+  Start();
+  Arrive(0, "\x1b");
+  HangUpAt(5);
+  EXPECT_EQ(host_->WaitKey(), 0x1B) << "keys before a hang-up are the door's";
+  EXPECT_THROW(host_->WaitKey(), DoorExit);
+}
+
 TEST_F(RealHostTest, HangUpRunsTheHandlerOnceThenLeaves) {
   Start();
   Arrive(0, "k");
@@ -202,7 +264,12 @@ TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
 TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   Start();
   Arrive(0, "\x1b");
-  EXPECT_EQ(host_->PollKey(), 0x1B);
+  // The host holds an ESC back briefly for the rest of a key's sequence.
+  int key = 0;
+  while (key == 0 && NowMs() < 1000) key = host_->PollKey();
+  EXPECT_EQ(key, 0x1B);
+  EXPECT_GE(NowMs(), RealHost::kSequenceHoldMs);
+  EXPECT_LE(NowMs(), RealHost::kSequenceHoldMs + 5);
   // The door's wait for the rest of a sequence: a thousand empty polls.
   const std::int64_t start = clock_->Microseconds();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0);
@@ -257,6 +324,38 @@ TEST_F(RealHostTest, TimeLimitEndsTheVisit) {
   EXPECT_LT(NowMs(), 6'000);
   EXPECT_EQ(hangUps_, 1);
   EXPECT_EQ(Row(Screen(), 24), "Your time for this call is used up. Goodbye!");
+}
+
+// Row 24 warns five minutes and one minute before the caller's time runs
+// out, as it warns an idle caller; a key takes the warning away.
+TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
+  RealHostOptions options;
+  options.secondsLeft = 400;
+  options.idleSeconds = 0;
+  Start(options);
+  host_->MoveCursor(10, 5);
+  host_->SetColour(0x1F);
+  Arrive(110'000, "k");
+  EXPECT_EQ(host_->WaitKey(), 'k');
+  host_->AfterTitle();
+  EXPECT_EQ(Row(Screen(), 24), "");
+  const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  const auto warnedAt = line_->sent.find(fiveMinutes);
+  ASSERT_NE(warnedAt, std::string::npos);
+  EXPECT_EQ(line_->sent.find(fiveMinutes, warnedAt + 1), std::string::npos) << "warned once";
+
+  EXPECT_THROW(host_->WaitKey(), DoorExit);  // no key until the end
+  const std::string sent = line_->sent;
+  EXPECT_NE(sent.find("Your time for this call ends in 1 minute."), std::string::npos);
+  EXPECT_EQ(Row(Screen(), 24), "Your time for this call is used up. Goodbye!");
+  EXPECT_EQ(Screen().At(1, 24).attribute, 0x0E);
+
+  // Less than five minutes from the start: told at once how much is left.
+  options.secondsLeft = 150;
+  Start(options);
+  Arrive(10, "k");
+  EXPECT_EQ(host_->WaitKey(), 'k');
+  EXPECT_NE(line_->sent.find("Your time for this call ends in 3 minutes."), std::string::npos);
 }
 
 TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
@@ -360,6 +459,19 @@ TEST_F(RealHostTest, PauseWaitsOnTheLineAndKeepsTypedKeys) {
   EXPECT_EQ(hangUps_, 1);
 }
 
+// A caller whose terminal has no ANSI is only ever sent the refusal: plain
+// text, with no escape sequence that would show as "←[0m".
+TEST_F(RealHostTest, CallerWithoutAnsiGetsPlainText) {
+  RealHostOptions options;
+  options.ansi = false;
+  Start(options);
+  host_->PrintFormatted("\nSorry, Gyrandor requires an ANSI terminal.");
+  host_->PrintFormatted("\nHit [ENTER] to continue\t");
+  host_->Finish();
+  EXPECT_EQ(line_->sent,
+            "\r\nSorry, Gyrandor requires an ANSI terminal.\r\nHit [ENTER] to continue\t");
+}
+
 TEST_F(RealHostTest, FormattedOutputAndDisplayFiles) {
   Start();
   host_->PrintFormatted("%c%c\x04%d\n\x06%s", 7, 12, 1, "x");
@@ -397,6 +509,22 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
   const int first = host_->Random();
   Lcg expected(42);
   EXPECT_EQ(first, expected.Next());
+
+  // Without --seed the door's clock seed is mixed with the node number and
+  // a value of the process: callers starting in the same second differ.
+  const auto gameOf = [this](std::uint16_t node, std::uint32_t processValue) {
+    RealHostOptions mixed;
+    mixed.seedMix = processValue;
+    Start(mixed);
+    host_->Variables().NodeNumber = node;
+    host_->SeedRandom(1234);
+    std::vector<int> draws;
+    for (int i = 0; i < 4; ++i) draws.push_back(host_->Random());
+    return draws;
+  };
+  EXPECT_EQ(gameOf(1, 77), gameOf(1, 77));
+  EXPECT_NE(gameOf(1, 77), gameOf(2, 77));
+  EXPECT_NE(gameOf(1, 77), gameOf(1, 78));
 
   RealHostOptions unwritable;
   unwritable.logPath = dir_.File("no/such/folder/x.log");

@@ -136,6 +136,35 @@ TEST(SubmitScore, CutsTheNameTo25CharactersAndRemembersTheResult) {
 // Where equal scores land follows only from the sort's exact steps: the pivot
 // from the middle slot rounded down, exchanges while i <= j. Each order below
 // was worked out by following those steps.
+// The visit's last log line names its best result and whether it took a place.
+TEST(SubmitScore, KeepsTheVisitsBestResultAndWhetherItEntered) {
+  struct Case {
+    const char* what;
+    HighScoreTable table;
+    std::vector<std::uint32_t> results;
+    std::uint32_t best;
+    bool entered;
+  };
+  const Case cases[] = {
+      {"first result on the default table", DefaultTable(), {500}, 500, true},
+      {"a result of 0", DefaultTable(), {0}, 0, false},
+      {"below place 10", Descending(), {50}, 50, false},
+      {"equal to place 10 pushes it out", Descending(), {100}, 100, true},
+      {"a worse game after the best", Descending(), {550, 50}, 550, true},
+      {"the best comes last", Descending(), {50, 700}, 700, true},
+      {"ten equal places keep theirs", Lettered({200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0}),
+       {200}, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HighScoreTable table = c.table;
+    for (const std::uint32_t score : c.results) SubmitScore(table, "Zed", score);
+    EXPECT_EQ(table.resultsOffered, static_cast<int>(c.results.size()));
+    EXPECT_EQ(table.bestOffered, c.best);
+    EXPECT_EQ(table.bestEntered, c.entered);
+  }
+}
+
 TEST(SortHighScores, EqualScoresLandWhereTheStepsPutThem) {
   struct Case {
     std::array<std::uint32_t, HighScorePlaces + 1> scores;

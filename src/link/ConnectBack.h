@@ -1,0 +1,19 @@
+// A door that reaches its caller by connecting to its host: the host listens
+// on a port of its own for this one door run and pipes the caller's terminal
+// to the first connection (ENiGMA's socket doors). The bytes are plain: no
+// telnet on top.
+#pragma once
+
+#include <string>
+
+namespace gyr {
+
+// How long the door waits for the host to take the connection.
+inline constexpr int kConnectTimeoutMs = 10'000;
+
+// Connects to address (numeric IPv4, or IPv6 with or without brackets; empty:
+// 127.0.0.1) and port, waiting at most timeoutMs. Returns the connected
+// socket, blocking and closed on exec, or -1 with one line in error.
+int ConnectBack(const std::string& address, int port, int timeoutMs, std::string& error);
+
+}  // namespace gyr

@@ -1,0 +1,17 @@
+// Empties the high-score list for a sysop, safely while nodes are playing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gyr {
+
+// Under the lock every node saves with, replaces GYR.STF by the default list
+// (ten places of "Gyrandor" with 0). A visit still playing enters only its
+// own new results into it when it saves. previous gets what the file held
+// (none when there was none). False, with one line in error, when the folder
+// or a read-only GYR.STF may not be written.
+bool ResetScoreFile(const std::string& scoreFilePath, std::optional<std::string>& previous,
+                    std::string& error);
+
+}  // namespace gyr

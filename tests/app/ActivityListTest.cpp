@@ -1,0 +1,38 @@
+#include "app/ActivityList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gyr {
+namespace {
+
+std::string Record(std::string text) {
+  text.resize(31, '\0');
+  return text;
+}
+
+TEST(FormatActivityList, OneLinePerNodeWithAnActivityShownSafely) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string list;
+  };
+  const Case cases[] = {
+      {"an empty file", "", ""},
+      {"all blank", std::string(4 * 31, '\0'), ""},
+      {"nodes 1 and 3", Record("Gyrandor : Main") + Record("") + Record("Gyrandor : Playing"),
+       "node 1: Gyrandor : Main\nnode 3: Gyrandor : Playing\n"},
+      {"control bytes and CP437", Record("Evil\x1b[2J\x07") + Record("Caf\x82"),
+       "node 1: Evil\xC2\xB7[2J\xC2\xB7\nnode 2: Caf\xC3\xA9\n"},
+      {"a record without its zero byte", std::string(31, 'x') + Record("B"),
+       "node 1: " + std::string(31, 'x') + "\nnode 2: B\n"},
+      {"the last record cut short", Record("") + "Gyr", "node 2: Gyr\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatActivityList(c.file), c.list) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace gyr

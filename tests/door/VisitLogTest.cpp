@@ -1,0 +1,33 @@
+#include "door/VisitLog.h"
+
+#include <gtest/gtest.h>
+
+#include "visit/HighScoreTable.h"
+
+namespace gyr {
+namespace {
+
+TEST(VisitEndText, SaysHowTheCallerLeftAndWhatTheyPlayed) {
+  struct Case {
+    const char* how;
+    int games;
+    std::uint32_t best;
+    bool entered;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Esc", 0, 0, false, "Gyr 1.0 : \"Ann\" leaves (Esc): no game played"},
+      {"menu", 1, 1500, true, "Gyr 1.0 : \"Ann\" leaves (menu): 1 game, best 1500, entered the high scores"},
+      {"idle", 3, 0, false, "Gyr 1.0 : \"Ann\" leaves (idle): 3 games, best 0, not in the high scores"},
+  };
+  for (const Case& c : cases) {
+    HighScoreTable table;
+    table.resultsOffered = c.games;
+    table.bestOffered = c.best;
+    table.bestEntered = c.entered;
+    EXPECT_EQ(VisitEndText("Ann", c.how, table), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace gyr

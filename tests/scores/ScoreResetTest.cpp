@@ -1,0 +1,92 @@
+// A sysop empties the high scores while nodes may be playing: the reset
+// takes the lock the nodes save under, and a visit still in progress enters
+// only its own results into the empty list.
+#include "scores/ScoreReset.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "visit/Visit.h"
+#include "scores/HighScores.h"
+#include "scores/ScoreEntry.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreRecords.h"
+#include "scores/ScoreTestSupport.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace gyr {
+namespace {
+
+using testing::Entry;
+using testing::FileOf;
+
+const std::string kEmptyList = FileOf({});
+
+TEST(ResetScoreFile, ReplacesTheListAndGivesBackWhatItHeld) {
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "a file" : "no file");
+    testing::TempDir dir;
+    const std::string old = FileOf({Entry("Ann", 900), Entry("Bob", 100)});
+    if (present) dir.Write("GYR.STF", old);
+    std::optional<std::string> previous;
+    std::string error;
+    ASSERT_TRUE(ResetScoreFile(dir.File("GYR.STF"), previous, error)) << error;
+    EXPECT_EQ(dir.Read("GYR.STF"), kEmptyList);
+    EXPECT_EQ(previous, present ? std::optional<std::string>(old) : std::nullopt);
+  }
+}
+
+TEST(ResetScoreFile, AVisitInProgressKeepsOnlyItsOwnResults) {
+  testing::TempDir dir;
+  dir.Write("GYR.STF", FileOf({Entry("Old", 800), Entry("Older", 300)}));
+  testing::TestHost host;
+  host.SetSystemPath(dir.Path());
+  Visit visit(host);
+  visit.ScoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit);
+  SubmitScore(visit.highScores, "Ann", 500);
+
+  std::optional<std::string> previous;
+  std::string error;
+  ASSERT_TRUE(ResetScoreFile(visit.ScoreFilePath, previous, error)) << error;
+  SubmitScore(visit.highScores, "Ann", 200);
+  SaveHighScores(visit);
+
+  EXPECT_EQ(dir.Read("GYR.STF"), FileOf({Entry("Ann", 500), Entry("Ann", 200)}));
+}
+
+TEST(ResetScoreFile, WaitsWhileANodeHoldsTheSaveLock) {
+  testing::TempDir dir;
+  dir.Write("GYR.STF", FileOf({Entry("Old", 800)}));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t saver = ::fork();
+  if (saver == 0) {
+    // A node in the middle of its save: it holds the lock, then writes its list.
+    const ScoreFileLock lock(dir.File("GYR.STF"));
+    if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ReplaceScoreFile(dir.File("GYR.STF"), FileOf({Entry("Node", 700)}), false);
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  std::optional<std::string> previous;
+  std::string error;
+  EXPECT_TRUE(ResetScoreFile(dir.File("GYR.STF"), previous, error)) << error;
+  int status = 0;
+  ::waitpid(saver, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // The reset came after the node's save, never between its read and write.
+  EXPECT_EQ(previous, FileOf({Entry("Node", 700)}));
+  EXPECT_EQ(dir.Read("GYR.STF"), kEmptyList);
+}
+
+}  // namespace
+}  // namespace gyr
