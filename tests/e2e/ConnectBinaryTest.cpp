@@ -126,6 +126,12 @@ class ConnectBinary : public ::testing::Test {
   }
 
   std::string Activity() const { return system_.Read("TOLVAN.ON"); }
+  // Every record blank. (One read: the begin and end of two reads would
+  // walk from one string into the other.)
+  bool ActivityBlank() const {
+    const std::string activity = Activity();
+    return std::all_of(activity.begin(), activity.end(), [](char c) { return c == '\0'; });
+  }
 
   // CP437 y with diaeresis: on a plain connection it must go out alone, where
   // telnet would double it.
@@ -168,7 +174,7 @@ TEST_F(ConnectBinary, PlaysAGameOnTheConnectionItMakesToTheHost) {
   const auto places = testing::DecodeScoreFile(system_.Read("GYR.STF"));
   ASSERT_EQ(places.size(), 10u);
   EXPECT_EQ(places[0], (testing::ScorePlace{kName, expected}));
-  EXPECT_TRUE(std::all_of(Activity().begin(), Activity().end(), [](char c) { return c == '\0'; }));
+  EXPECT_TRUE(ActivityBlank()) << Activity();
 
   // The handle -1 of the drop file is no matter for a note: the door knows
   // where its caller is.
@@ -231,7 +237,7 @@ TEST_F(ConnectBinary, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
       line.WaitForEnd(2s);
       EXPECT_EQ(testing::ScreenRow(line.Data(), 24), c.notice);
     }
-    EXPECT_TRUE(std::all_of(Activity().begin(), Activity().end(), [](char ch) { return ch == '\0'; }));
+    EXPECT_TRUE(ActivityBlank()) << Activity();
     const std::vector<std::string> log = LogTexts(system_.Read("GYR.LOG"));
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("leaves (" + c.how + "): no game played"), std::string::npos)

@@ -1,0 +1,9 @@
+# In a cross build the tests run under the emulator, and so must the door
+# they start: gyr_binary becomes a small script that runs gyrandor through
+# CMAKE_CROSSCOMPILING_EMULATOR with the arguments it is given.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" gyr_emulator)
+set(gyr_binary ${CMAKE_BINARY_DIR}/gyrandor-emulated)
+file(GENERATE OUTPUT ${gyr_binary}
+     CONTENT "#!/bin/sh\nexec \"${gyr_emulator}\" \"$<TARGET_FILE:gyrandor>\" \"$@\"\n"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                      WORLD_READ WORLD_EXECUTE)

@@ -1,0 +1,43 @@
+# Read by cpack for each package it makes. The .deb goes to /usr and depends
+# on the C library version the program needs (the highest GLIBC_ symbol
+# version it uses) and on libtelnet when that is linked as a shared library.
+# Any other shared library stops the package: its Depends would be wrong.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR OFF)
+
+if(NOT CPACK_GYR_READELF)
+  set(CPACK_GYR_READELF readelf)
+endif()
+execute_process(COMMAND ${CPACK_GYR_READELF} --wide --dynamic --version-info ${CPACK_GYR_BINARY}
+                OUTPUT_VARIABLE elf RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read ${CPACK_GYR_BINARY} with ${CPACK_GYR_READELF}")
+endif()
+
+set(glibc 0)
+string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" versions "${elf}")
+foreach(v IN LISTS versions)
+  string(REPLACE "GLIBC_" "" v ${v})
+  if(v VERSION_GREATER glibc)
+    set(glibc ${v})
+  endif()
+endforeach()
+set(depends "libc6 (>= ${glibc})")
+
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]+\\]" needed "${elf}")
+foreach(entry IN LISTS needed)
+  string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" library "${entry}")
+  if(library MATCHES "^(libc|libm|libpthread|libdl|librt|libutil)\\.so\\.[0-9]+$"
+     OR library MATCHES "^ld-linux")
+    # the C library
+  elseif(library STREQUAL "libtelnet.so.2")
+    string(APPEND depends ", libtelnet2")
+  else()
+    message(FATAL_ERROR "${CPACK_GYR_BINARY} needs ${library}, which the package cannot name")
+  endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
+message(STATUS "gyrandor.deb Depends: ${depends}")

@@ -1,0 +1,20 @@
+# Shared part of the ARM toolchain files: Debian's cross compiler for
+# GYR_CROSS_TRIPLET, the target's libraries from the multiarch archive
+# (/usr/lib/<triplet>, installed by scripts/install-release-deps), and qemu-user
+# to run the target's programs on this machine, for the test discovery and for
+# CTest. The headers in /usr/include are the same for every architecture.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${GYR_CROSS_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${GYR_CROSS_TRIPLET}-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE ${GYR_CROSS_TRIPLET})
+
+# pkg-config must see only the target's .pc files, never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# qemu-user runs the programs with the target's loader and C library from the
+# multiarch archive (libc6:<arch>, in /lib/<triplet>) and the target's library
+# path. Not with -L: under qemu 7.2 a forked child of a program started with
+# -L hangs before its first system call.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${GYR_QEMU} -E LD_LIBRARY_PATH=/lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
