@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "game/Letters.h"
+#include "game/ShownChars.h"
 
 namespace gyr {
 namespace {
@@ -32,7 +33,6 @@ constexpr std::uint64_t kMaxFileBytes = (kMaxGameLines + 1) * (kGamePiece + 1);
 // file without line ends costs no more memory than this.
 constexpr std::size_t kKeptPerLine = 1024;
 // Characters listed in one message before "...".
-constexpr std::size_t kMaxListed = 8;
 
 // Writes the problems and counts those past the first kCheckMaxShown.
 class Report {
@@ -149,30 +149,12 @@ std::uint64_t GameLines(const Line& line) {
   return (line.length + (line.ended ? 1 : 0) + kGamePiece - 1) / kGamePiece;
 }
 
-// A character as a message shows it: printable ASCII in quotes, else in hex.
-std::string Shown(unsigned char c) {
-  if (c >= 0x21 && c <= 0x7E) return std::string("'") + static_cast<char>(c) + "'";
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string("0x") + kHex[c >> 4] + kHex[c & 0x0F];
-}
-
-std::string ShownList(const std::set<unsigned char>& chars) {
-  std::string list;
-  std::size_t listed = 0;
-  for (const unsigned char c : chars) {
-    if (listed == kMaxListed) return list + ", ...";
-    if (listed++ > 0) list += ", ";
-    list += Shown(c);
-  }
-  return list;
-}
-
 // A piece of the puzzle for a message, with anything unprintable in hex.
 std::string ShownText(std::string_view text) {
   std::string shown;
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    shown += (u >= 0x20 && u <= 0x7E) ? std::string(1, c) : Shown(u);
+    shown += (u >= 0x20 && u <= 0x7E) ? std::string(1, c) : ShownChar(u);
   }
   return shown;
 }
@@ -209,7 +191,7 @@ void CheckCategory(const Line& line, std::uint64_t number, Report& report) {
     if (IsControl(u) && c != '\r') controls.insert(u);
   }
   if (!controls.empty()) {
-    report.At(number, "control characters in the category: " + ShownList(controls));
+    report.At(number, "control characters in the category: " + ShownChars(controls));
   }
 }
 
@@ -259,7 +241,7 @@ void WarnAboutPlay(std::string_view text, std::uint64_t number, Report& report, 
   }
   if (!consonants.empty() && consonants.size() < static_cast<std::size_t>(kCheckFewestConsonants)) {
     report.Warn(number, "only " + std::to_string(consonants.size()) + " different consonant" +
-                            (consonants.size() == 1 ? "" : "s") + " (" + ShownList(consonants) +
+                            (consonants.size() == 1 ? "" : "s") + " (" + ShownChars(consonants) +
                             "): few spins before nothing is left to uncover");
   }
 }
@@ -317,11 +299,11 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
 
   if (!any_letter) report.At(number, "the puzzle has no letters to uncover");
   if (!lower.empty()) {
-    report.At(number, "lower-case letters " + ShownList(lower) +
+    report.At(number, "lower-case letters " + ShownChars(lower) +
                           " can never be uncovered; write letters in upper case");
   }
   if (!other.empty()) {
-    report.At(number, "letter cells may hold only A to Z, not " + ShownList(other) +
+    report.At(number, "letter cells may hold only A to Z, not " + ShownChars(other) +
                           " (such a cell stays hidden until the puzzle is solved)");
   }
 

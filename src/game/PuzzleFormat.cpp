@@ -13,6 +13,7 @@
 
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"
+#include "game/ShownChars.h"
 
 namespace gyr {
 namespace {
@@ -23,30 +24,11 @@ constexpr std::size_t kMaxBoardLines = 6;
 constexpr std::uint64_t kMaxPuzzles = 65535 / 2;
 // Characters of a list line kept; a longer line cannot be a puzzle anyway.
 constexpr std::size_t kKeptPerLine = 1024;
-constexpr std::size_t kMaxListed = 8;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsShownSign(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// A character as a message shows it: printable ASCII in quotes, else in hex.
-std::string Shown(unsigned char c) {
-  if (c >= 0x21 && c <= 0x7E) return std::string("'") + static_cast<char>(c) + "'";
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string("0x") + kHex[c >> 4] + kHex[c & 0x0F];
-}
-
-std::string ShownList(const std::set<unsigned char>& chars) {
-  std::string list;
-  std::size_t listed = 0;
-  for (const unsigned char c : chars) {
-    if (listed == kMaxListed) return list + ", ...";
-    if (listed++ > 0) list += ", ";
-    list += Shown(c);
-  }
-  return list;
-}
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string text;
@@ -274,7 +256,7 @@ std::string CategoryOf(std::string_view text, std::string& problem) {
     if (IsControl(static_cast<unsigned char>(c))) controls.insert(static_cast<unsigned char>(c));
   }
   if (!controls.empty()) {
-    problem = "control characters in the category: " + ShownList(controls);
+    problem = "control characters in the category: " + ShownChars(controls);
     return {};
   }
   return std::string(category);
@@ -291,7 +273,7 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     return {};
   }
   if (!bad.empty()) {
-    problem = "the board cannot show " + ShownList(bad) +
+    problem = "the board cannot show " + ShownChars(bad) +
               " (letters A to Z, blanks and , . ' - only)";
     return {};
   }

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TelnetServerTestSupport.h"
 #include "support/TempDir.h"
@@ -41,29 +43,87 @@ std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
   return line;
 }
 
+// gyrandor --serve on a loopback port the kernel chose, in a process of its
+// own. A test that fails part-way must not leave it running: it holds the
+// test runner's standard error open, and the runner would wait for it.
+class ServerProcess {
+ public:
+  // arguments follow "--serve 127.0.0.1:0 --path path"; softDescriptors,
+  // when given, is the soft limit of open files the server starts under.
+  ServerProcess(const std::string& path, const std::vector<std::string>& arguments,
+                rlim_t softDescriptors = 0) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    std::vector<std::string> words = {GYR_BINARY, "--serve", "127.0.0.1:0", "--path", path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (softDescriptors > 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = softDescriptors;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      }
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execv(GYR_BINARY, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+    ::fcntl(out_, F_SETFL, O_NONBLOCK);  // a silent server must not hang the test
+    if (pid_ > 0) listening_ = ReadLine(out_, 5s);
+    const std::string prefix = "Listening on 127.0.0.1:";
+    if (listening_.rfind(prefix, 0) == 0) port_ = std::atoi(listening_.c_str() + prefix.size());
+  }
+  ~ServerProcess() {
+    if (pid_ > 0 && ::kill(pid_, SIGKILL) == 0) ::waitpid(pid_, nullptr, 0);
+    if (out_ >= 0) ::close(out_);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  int Port() const { return port_; }
+  const std::string& Listening() const { return listening_; }
+
+  // SIGTERM, then its wait status within timeout; none when it had to be
+  // killed.
+  std::optional<int> Stop(std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) return std::nullopt;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string listening_;
+  int port_ = 0;
+};
+
 TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
   testing::TempDir dir;
   dir.Write("GYR.INI", "EnterPEX = Ready?\r\n");
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
-            "--nodes", "2", "--fast", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::fcntl(out[0], F_SETFL, O_NONBLOCK);  // a silent server must not hang the test
-
-  const std::string listening = ReadLine(out[0], 5s);
-  const std::string prefix = "Listening on 127.0.0.1:";
-  ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-  const int port = std::atoi(listening.c_str() + prefix.size());
-  ASSERT_GT(port, 0) << listening;
+  ServerProcess server(dir.Path(), {"--nodes", "2", "--fast"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << server.Listening();
 
   {
     testing::TelnetClient caller(port);
@@ -72,20 +132,10 @@ TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
     EXPECT_TRUE(caller.WaitFor("Ready?")) << caller.Data();  // the pause after the title
   }  // the caller's line drops
 
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      FAIL() << "the server did not stop on SIGTERM";
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  ::close(out[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::optional<int> status = server.Stop(10s);
+  ASSERT_TRUE(status) << "the server did not stop on SIGTERM";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
   EXPECT_NE(dir.Read("GYR.LOG").find("Ann"), std::string::npos);
 }
@@ -112,6 +162,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+#ifdef GYR_EMULATED
+constexpr bool kEmulated = true;  // the peak would be the emulator's
+#else
+constexpr bool kEmulated = false;
+#endif
+
 // Two hostile callers at once: one floods the name prompt without reading,
 // one gives a name, never reads again and floods keys that make the door
 // redraw. The server stays small, the flooder is let go, the never-reader's
@@ -120,31 +176,9 @@ constexpr bool kSanitized = false;
 TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
   testing::TempDir dir;
   dir.Write("GYR.INI", "EnterPEX = Ready?\r\n");
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
-            "--nodes", "1", "--idle", "3", "--fast", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  // A failed check must not leave the server running: it holds the test's
-  // standard error open, and the test runner would wait for it.
-  struct StopServer {
-    pid_t pid;
-    ~StopServer() {
-      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
-    }
-  } stopServer{pid};
-  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-  const std::string listening = ReadLine(out[0], 5s);
-  const int port = std::atoi(listening.c_str() + std::string("Listening on 127.0.0.1:").size());
-  ASSERT_GT(port, 0) << listening;
+  ServerProcess server(dir.Path(), {"--nodes", "1", "--idle", "3", "--fast"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << server.Listening();
 
   {
     testing::RawCaller neverReads(port, 4096);
@@ -197,8 +231,8 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     // The attack really came: many times what the server holds for a caller.
     EXPECT_GT(sent + typedByNeverReads, 256u * 1024);
     EXPECT_TRUE(flood.ClosedByServer());
-    if (!kSanitized) {
-      const long peak = PeakKiB(pid);
+    if (!kSanitized && !kEmulated) {
+      const long peak = PeakKiB(server.Pid());
       EXPECT_GT(peak, 0);
       EXPECT_LT(peak, 8 * 1024) << "peak resident memory " << peak << " KiB";
     }
@@ -211,11 +245,7 @@ TEST(ServeBinary, AFloodAndANeverReaderLeaveTheServerSmallAndTheNodeFree) {
     caller.Send("Ann\r\n");
     EXPECT_TRUE(caller.WaitFor("Ready?")) << caller.Data();
   }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  stopServer.pid = 0;
-  ::close(out[0]);
+  server.Stop(10s);
   EXPECT_EQ(dir.Read("TOLVAN.ON").find_first_not_of('\0'), std::string::npos);
 }
 
@@ -237,36 +267,16 @@ TEST(ServeBinary, RaisesItsDescriptorLimitForItsNodes) {
   constexpr rlim_t kNodes = 700;
   if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max < 128) GTEST_SKIP() << "hard limit too low";
   testing::TempDir dir;
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    rlimit low = ours;
-    low.rlim_cur = 64;
-    ::setrlimit(RLIMIT_NOFILE, &low);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(GYR_BINARY, GYR_BINARY, "--serve", "127.0.0.1:0", "--path", dir.Path().c_str(),
-            "--nodes", std::to_string(kNodes).c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-  const std::string listening = ReadLine(out[0], 5s);
-  EXPECT_EQ(listening.rfind("Listening on 127.0.0.1:", 0), 0u) << listening;
-  const long soft = SoftDescriptorLimit(pid);
+  ServerProcess server(dir.Path(), {"--nodes", std::to_string(kNodes)}, 64);
+  EXPECT_EQ(server.Listening().rfind("Listening on 127.0.0.1:", 0), 0u) << server.Listening();
+  const long soft = SoftDescriptorLimit(server.Pid());
   const bool hardAllows = ours.rlim_max == RLIM_INFINITY || ours.rlim_max > kNodes;
   if (hardAllows) {
     EXPECT_GT(soft, static_cast<long>(kNodes));
   } else {
     EXPECT_EQ(soft, static_cast<long>(ours.rlim_max));
   }
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(out[0]);
+  server.Stop(10s);
 }
 
 }  // namespace
