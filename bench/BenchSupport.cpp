@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "realhost/ControlColours.h"
 #include "host/Lcg.h"
+#include "realhost/ControlColours.h"
 
 namespace gyr::bench {
 
@@ -12,8 +12,8 @@ void RecordingHost::PutString(std::string_view text) {
 }
 
 void RecordingHost::MoveCursor(int column, int row) {
-  ops_.push_back({ScreenOp::Kind::Move, 0, static_cast<std::uint8_t>(column),
-                  static_cast<std::uint8_t>(row)});
+  ops_.push_back(
+      {ScreenOp::Kind::Move, 0, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)});
 }
 
 void RecordingHost::PrintFormattedText(std::string_view text) {
@@ -30,19 +30,27 @@ void RecordingHost::PrintFormattedText(std::string_view text) {
 void Replay(const std::vector<ScreenOp>& ops, AnsiEncoder& encoder) {
   for (const ScreenOp& op : ops) {
     switch (op.kind) {
-      case ScreenOp::Kind::Put: encoder.Put(op.value); break;
-      case ScreenOp::Kind::Colour: encoder.SetColour(op.value); break;
-      case ScreenOp::Kind::Move: encoder.MoveCursor(op.column, op.row); break;
-      case ScreenOp::Kind::ClearToEol: encoder.ClearToEol(); break;
+      case ScreenOp::Kind::Put:
+        encoder.Put(op.value);
+        break;
+      case ScreenOp::Kind::Colour:
+        encoder.SetColour(op.value);
+        break;
+      case ScreenOp::Kind::Move:
+        encoder.MoveCursor(op.column, op.row);
+        break;
+      case ScreenOp::Kind::ClearToEol:
+        encoder.ClearToEol();
+        break;
     }
   }
 }
 
 std::string MakePuzzleFile(int lines) {
   static constexpr std::string_view kWords[] = {
-      "WHEEL", "OF",    "THE",     "GOLDEN", "QUESTION", "MARK",  "A",    "BAG",
-      "FULL",  "COINS", "SPIN",    "AGAIN",  "LUCKY",    "SEVEN", "BUY",  "VOWEL",
-      "HIGH",  "SCORE", "BANKRUPT", "SOLVE", "PUZZLE",   "BOARD", "NODE", "CALLER"};
+      "WHEEL", "OF",    "THE",      "GOLDEN", "QUESTION", "MARK",  "A",    "BAG",
+      "FULL",  "COINS", "SPIN",     "AGAIN",  "LUCKY",    "SEVEN", "BUY",  "VOWEL",
+      "HIGH",  "SCORE", "BANKRUPT", "SOLVE",  "PUZZLE",   "BOARD", "NODE", "CALLER"};
   constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
   Lcg random(12345);
   std::string file;

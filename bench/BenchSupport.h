@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ansi/AnsiEncoder.h"
-#include "link/Connection.h"
 #include "host/Host.h"
+#include "link/Connection.h"
 
 namespace gyr::bench {
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "visit/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "support/TempDir.h"
+#include "visit/Visit.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ void RoundStartOverTinyBench(benchmark::State& state, const std::string& large, 
       state.SkipWithError("LoadPuzzle failed");
       break;
     }
-    const double seconds = std::max(0.0, std::chrono::duration<double>((end - middle) -
-                                                                       (middle - start)).count());
+    const double seconds =
+        std::max(0.0, std::chrono::duration<double>((end - middle) - (middle - start)).count());
     extra += seconds;
     state.SetIterationTime(seconds);
   }
@@ -105,8 +105,8 @@ void RoundStartOverTinyBench(benchmark::State& state, const std::string& large, 
 
 int CountPairs(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const auto lines = std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(),
-                                '\n');
+  const auto lines =
+      std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
   return static_cast<int>(lines / 2);
 }
 
@@ -122,8 +122,7 @@ int main(int argc, char** argv) {
   const std::string path = dir.File("GYR.WRD");
   const std::size_t bytes = contents.size();
 
-  benchmark::RegisterBenchmark("LoadPuzzle/65535_lines/first_pair", LoadPuzzleBench, path, bytes,
-                               0)
+  benchmark::RegisterBenchmark("LoadPuzzle/65535_lines/first_pair", LoadPuzzleBench, path, bytes, 0)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadPuzzle/65535_lines/middle_pair", LoadPuzzleBench, path, bytes,
                                kPairs / 2)

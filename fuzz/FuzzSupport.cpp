@@ -24,7 +24,8 @@ std::string WriteScratchFile(std::string_view name, const std::uint8_t* data, st
   std::FILE* file = std::fopen(path.c_str(), "r+b");
   if (file == nullptr) file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) Fail("cannot write the scratch file");
-  if (size != 0 && std::fwrite(data, 1, size, file) != size) Fail("short write to the scratch file");
+  if (size != 0 && std::fwrite(data, 1, size, file) != size)
+    Fail("short write to the scratch file");
   if (std::fclose(file) != 0) Fail("cannot write the scratch file");
   std::error_code error;
   std::filesystem::resize_file(path, size, error);

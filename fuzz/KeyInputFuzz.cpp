@@ -15,15 +15,19 @@ namespace {
 using gyr::fuzz::Require;
 
 constexpr std::uint16_t kLocalKeys[] = {
-    static_cast<std::uint16_t>(gyr::KeyUp),   static_cast<std::uint16_t>(gyr::KeyDown),
-    static_cast<std::uint16_t>(gyr::KeyLeft), static_cast<std::uint16_t>(gyr::KeyRight),
-    static_cast<std::uint16_t>(gyr::KeyHome), static_cast<std::uint16_t>(gyr::KeyEnd),
-    0x1C0D, 0x0000,
+    static_cast<std::uint16_t>(gyr::KeyUp),
+    static_cast<std::uint16_t>(gyr::KeyDown),
+    static_cast<std::uint16_t>(gyr::KeyLeft),
+    static_cast<std::uint16_t>(gyr::KeyRight),
+    static_cast<std::uint16_t>(gyr::KeyHome),
+    static_cast<std::uint16_t>(gyr::KeyEnd),
+    0x1C0D,
+    0x0000,
 };
 
 bool IsCursorKey(std::int16_t key) {
-  return key == gyr::KeyUp || key == gyr::KeyDown || key == gyr::KeyLeft ||
-         key == gyr::KeyRight || key == gyr::KeyHome || key == gyr::KeyEnd;
+  return key == gyr::KeyUp || key == gyr::KeyDown || key == gyr::KeyLeft || key == gyr::KeyRight ||
+         key == gyr::KeyHome || key == gyr::KeyEnd;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "server/NameDialogue.h"
 #include "ansi/TerminalType.h"
+#include "server/NameDialogue.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ Outcome Feed(const std::uint8_t* bytes, std::size_t size, std::size_t piece) {
     dialogue.Receive(bytes + at, std::min(piece, size - at));
     dialogue.Sent(dialogue.Output().size());
   }
-  return {dialogue.Current(), dialogue.Name(),    dialogue.TerminalType(),
+  return {dialogue.Current(), dialogue.Name(), dialogue.TerminalType(),
           dialogue.Columns(), dialogue.Rows(), dialogue.Leftover()};
 }
 

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
-#include "visit/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ bool DrawnOutsideWorkArea(const VirtualScreen& screen) {
   const gyr::testing::Cell blank;
   for (int row = 1; row <= VirtualScreen::kRows; ++row) {
     for (int column = 1; column <= VirtualScreen::kColumns; ++column) {
-      const bool inside = row >= kFirstRow && row <= kLastRow && column >= kFirstColumn &&
-                          column <= kLastColumn;
+      const bool inside =
+          row >= kFirstRow && row <= kLastRow && column >= kFirstColumn && column <= kLastColumn;
       if (!inside && !(screen.At(column, row) == blank)) return true;
     }
   }
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(SameBoard(host.Screen(), shownHost.Screen()),
             "revealing every letter does not give the uncovered board");
   } else {
-    for (std::size_t i = 0; i < std::min<std::size_t>(size, 3); ++i) reveal(data[size - 1 - i] % 26);
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 3); ++i)
+      reveal(data[size - 1 - i] % 26);
   }
 
   gyr::DrawBoard(visit, text, true);

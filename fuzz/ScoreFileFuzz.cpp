@@ -8,11 +8,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace {
 

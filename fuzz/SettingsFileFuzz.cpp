@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "visit/Settings.h"
 #include "bbs/IniFile.h"
 #include "support/TestHost.h"
+#include "visit/Settings.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Lookup {
 };
 
 constexpr Lookup kLookups[] = {
-    {"CostVowel", 10},  {"EnterPEX", 128},    {"BeepFound", 5},     {"ShowLetterList", 5},
+    {"CostVowel", 10},   {"EnterPEX", 128},    {"BeepFound", 5},     {"ShowLetterList", 5},
     {"CommentSpin", 80}, {"CommentVowel", 80}, {"CommentSolve", 80},
 };
 

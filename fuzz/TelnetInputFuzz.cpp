@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(received.size() <= size, "more data out than bytes in");
 
-    if (connection.Write(reinterpret_cast<const std::uint8_t*>(received.data()),
-                         received.size())) {
+    if (connection.Write(reinterpret_cast<const std::uint8_t*>(received.data()), received.size())) {
       for (const char c : received) {
         doubled += c;
         if (static_cast<std::uint8_t>(c) == 0xFF) doubled += c;

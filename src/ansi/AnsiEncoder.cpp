@@ -192,11 +192,15 @@ void AnsiEncoder::ResetColours() {
 
 void AnsiEncoder::SaveCursor() {
   SyncCursor(false);
-  out_ += "\x1b" "7";
+  out_ +=
+      "\x1b"
+      "7";
 }
 
 void AnsiEncoder::RestoreCursor() {
-  out_ += "\x1b" "8";
+  out_ +=
+      "\x1b"
+      "8";
   // The terminal puts back the colour it saved, which we may not know; and
   // with the cursor unknown, what comes next may land on or scroll any row,
   // including those drawn since the save.

@@ -83,8 +83,7 @@ class AnsiEncoder {
   };
 
   bool CursorOutOfStep() const {
-    return cursorKnown_ &&
-           !(termCursorKnown_ && termColumn_ == column_ && termRow_ == row_);
+    return cursorKnown_ && !(termCursorKnown_ && termColumn_ == column_ && termRow_ == row_);
   }
   // Terminal cursor to the door's; visualOnly allows a pending wrap at column 80.
   void SyncCursor(bool visualOnly);

@@ -14,8 +14,8 @@ bool TerminalTypeWantsUtf8(std::string_view terminalType) {
   // A family name alone or followed by "-something" (xterm-256color,
   // screen.xterm-256color is "screen" too).
   constexpr std::array<std::string_view, 15> kFamilies = {
-      "xterm", "screen",  "tmux",    "rxvt-unicode", "alacritty", "kitty",   "foot", "st",
-      "vte",   "gnome",   "konsole", "wezterm",      "iterm",     "contour", "linux"};
+      "xterm", "screen", "tmux",    "rxvt-unicode", "alacritty", "kitty",   "foot", "st",
+      "vte",   "gnome",  "konsole", "wezterm",      "iterm",     "contour", "linux"};
   for (const std::string_view family : kFamilies) {
     if (name.compare(0, family.size(), family) != 0) continue;
     if (name.size() == family.size()) return true;

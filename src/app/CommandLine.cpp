@@ -66,7 +66,8 @@ class Parser {
         if (Value(option, address)) ConnectAddress(address, options);
       } else if (option == "--serve") {
         std::string address;
-        if (Value(option, address) && ServeAddress(address, options)) setMode(RunMode::Serve, option);
+        if (Value(option, address) && ServeAddress(address, options))
+          setMode(RunMode::Serve, option);
       } else if (option == "--path") {
         std::string path;
         if (Value(option, path)) options.path = path;
@@ -108,7 +109,8 @@ class Parser {
         Fail("unexpected argument \"" + option + "\" (see --help)");
       }
     }
-    if (error_.empty() && !mode) Fail("nothing to do: give --local or --dropfile FILE (see --help)");
+    if (error_.empty() && !mode)
+      Fail("nothing to do: give --local or --dropfile FILE (see --help)");
     if (error_.empty() && options.realNames && *mode != RunMode::Door) {
       Fail("--real-names needs --dropfile");
     }
@@ -190,9 +192,11 @@ std::string UsageText() {
          "\n"
          "Usage:\n"
          "  gyrandor --local [--path DIR] [--name NAME] [--node N] [--nodes N]\n"
-         "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
+         "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log "
+         "FILE]\n"
          "  gyrandor --dropfile FILE [--path DIR] [--real-names] [--node N] [--nodes N]\n"
-         "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
+         "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log "
+         "FILE]\n"
          "                   [--connect [ADDRESS:]PORT]\n"
          "  gyrandor --check-puzzles FILE\n"
          "  gyrandor --format-puzzles FILE > GYR.WRD\n"

@@ -9,7 +9,16 @@
 namespace gyr {
 
 enum class RunMode {
-  Local, Door, Help, Version, CheckPuzzles, FormatPuzzles, Scores, Serve, Who, ResetScores
+  Local,
+  Door,
+  Help,
+  Version,
+  CheckPuzzles,
+  FormatPuzzles,
+  Scores,
+  Serve,
+  Who,
+  ResetScores
 };
 enum class Charset { Cp437, Utf8 };
 

@@ -8,19 +8,19 @@
 #include <optional>
 #include <utility>
 
-#include "realhost/CallerLog.h"
-#include "link/ConnectBack.h"
-#include "bbs/DataFolder.h"
-#include "link/DoorConnection.h"
-#include "bbs/DropFile.h"
-#include "link/FdConnection.h"
-#include "signals/HangUpSignal.h"
 #include "ansi/KeyDecoder.h"
+#include "bbs/DataFolder.h"
+#include "bbs/DropFile.h"
 #include "bbs/LogFile.h"
+#include "link/ConnectBack.h"
+#include "link/DoorConnection.h"
+#include "link/FdConnection.h"
 #include "link/TerminalConnection.h"
-#include "realhost/ProcessEntropy.h"
+#include "realhost/CallerLog.h"
 #include "realhost/CharsetProbe.h"
 #include "realhost/HeldInputConnection.h"
+#include "realhost/ProcessEntropy.h"
+#include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
@@ -60,8 +60,7 @@ std::string RecordName(const std::string& name, bool utf8) {
 // folder, filled with the sample data on first use.
 std::optional<std::string> LocalFolder(const char* argv0, const std::string& sampleData,
                                        std::string& error) {
-  const std::string folder =
-      UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  const std::string folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folder.empty()) {
     error = "no folder for the game's files: set HOME or XDG_DATA_HOME, or give --path";
     return std::nullopt;
@@ -133,8 +132,8 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
 std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const char* argv0,
                                         const std::string& sampleData, std::string& error) {
   Caller caller;
-  const auto path =
-      options.path ? CheckSystemFolder(*options.path, error) : LocalFolder(argv0, sampleData, error);
+  const auto path = options.path ? CheckSystemFolder(*options.path, error)
+                                 : LocalFolder(argv0, sampleData, error);
   if (!path) return nullptr;
   caller.systemPath = *path;
   std::unique_ptr<Connection> connection =
@@ -179,9 +178,8 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   Caller caller;
   caller.systemPath = *path == "./" ? std::filesystem::current_path().string() + "/" : *path;
   const std::string& preferred = options.realNames ? info->realName : info->alias;
-  caller.name = RecordName(preferred.empty() ? (options.realNames ? info->alias : info->realName)
-                                             : preferred,
-                           false);
+  caller.name = RecordName(
+      preferred.empty() ? (options.realNames ? info->alias : info->realName) : preferred, false);
   caller.terminalFlags = info->ansi ? kTerminalAnsi : 0;  // the door turns others away
   if (options.node) {
     caller.node = *options.node;
@@ -195,7 +193,8 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   if (options.connectPort) {
     // The host waits on a port of its own for the door; what the drop file
     // says about a handle does not count then.
-    const int socket = ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs, error);
+    const int socket =
+        ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs, error);
     if (socket < 0) {
       // The host may show the door's standard error to nobody: the log says it too.
       const std::string log = options.logFile.value_or(caller.systemPath + "GYR.LOG");
@@ -203,9 +202,10 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
       return nullptr;
     }
     caller.connection = std::make_unique<FdConnection>(socket);
-    caller.line = "connection to " +
-                  (options.connectAddress.empty() ? std::string("127.0.0.1") : options.connectAddress) +
-                  ":" + std::to_string(*options.connectPort);
+    caller.line =
+        "connection to " +
+        (options.connectAddress.empty() ? std::string("127.0.0.1") : options.connectAddress) + ":" +
+        std::to_string(*options.connectPort);
     return MakeHost(options, std::move(caller));
   }
   caller.connection = OpenDoorConnection(*info, caller.note);

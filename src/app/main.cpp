@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "app/ActivityList.h"
-#include "door/DoorMain.h"
-#include "bbs/ActivityFile.h"
-#include "game/PuzzleCheck.h"
 #include "app/CommandLine.h"
-#include "bbs/DataFolder.h"
-#include "signals/HangUpSignal.h"
 #include "app/HostLaunch.h"
+#include "bbs/ActivityFile.h"
+#include "bbs/DataFolder.h"
+#include "door/DoorMain.h"
+#include "game/PuzzleCheck.h"
 #include "game/PuzzleFormat.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreList.h"
 #include "scores/ScoreReset.h"
+#include "signals/HangUpSignal.h"
 
 #ifndef GYR_VERSION
 #define GYR_VERSION "1.0.0"
@@ -105,7 +105,9 @@ int RunServe(const gyr::CommandLineOptions& options) {
   const gyr::ServedDoorOptions door = setup->door;
   return gyr::Serve(
       setup->server,
-      [door](const gyr::ServedCaller& caller) { return gyr::RunServedDoor(caller, door, gyr::DoorMain); },
+      [door](const gyr::ServedCaller& caller) {
+        return gyr::RunServedDoor(caller, door, gyr::DoorMain);
+      },
       std::cout, std::cerr);
 }
 
@@ -139,7 +141,9 @@ int main(int argc, char** argv) {
         return RunServe(options);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
-        return RunVisit(gyr::MakeLocalHost(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA, error), error);
+        return RunVisit(
+            gyr::MakeLocalHost(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA, error),
+            error);
       case gyr::RunMode::Door:
         gyr::WatchHangUpSignals();
         return RunVisit(gyr::MakeDoorHost(options, error), error);

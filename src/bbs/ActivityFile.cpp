@@ -34,8 +34,8 @@ ActivityFileCreation CreateActivityFile(const std::string& path, int nodeCount) 
   std::string temporary;
   const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
   if (!file) return ActivityFileCreation::Failed;
-  const std::string zeros(
-      static_cast<std::size_t>(std::max(nodeCount, 0)) * kActivityRecordSize, '\0');
+  const std::string zeros(static_cast<std::size_t>(std::max(nodeCount, 0)) * kActivityRecordSize,
+                          '\0');
   const bool written = WriteAll(file.Get(), zeros);
   const int linked = written ? ::link(temporary.c_str(), path.c_str()) : -1;
   const int linkError = errno;

@@ -24,7 +24,8 @@ std::optional<std::string> FindSampleData(const std::string& executable,
                                           const std::string& buildDataFolder) {
   std::error_code ec;
   if (!executable.empty()) {
-    const fs::path installed = fs::path(executable).parent_path().parent_path() / "share" / "gyrandor";
+    const fs::path installed =
+        fs::path(executable).parent_path().parent_path() / "share" / "gyrandor";
     if (fs::is_regular_file(installed / "GYR.INI", ec)) return installed.string();
   }
   if (!buildDataFolder.empty() && fs::is_regular_file(fs::path(buildDataFolder) / "GYR.INI", ec)) {
@@ -33,7 +34,8 @@ std::optional<std::string> FindSampleData(const std::string& executable,
   return std::nullopt;
 }
 
-bool FillDataFolder(const std::string& folder, const std::string& sampleFolder, std::string& error) {
+bool FillDataFolder(const std::string& folder, const std::string& sampleFolder,
+                    std::string& error) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {

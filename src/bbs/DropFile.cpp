@@ -265,19 +265,26 @@ std::optional<DropFileInfo> ReadDropFile(const std::string& path, std::string& e
   }
 
   const Lines lines = SplitLines(text);
-  if (std::all_of(lines.begin(), lines.end(), [](std::string_view line) {
-        return Trim(line).empty();
-      })) {
+  if (std::all_of(lines.begin(), lines.end(),
+                  [](std::string_view line) { return Trim(line).empty(); })) {
     error = "drop file " + shown + " is empty";
     return std::nullopt;
   }
 
   DropFileInfo info;
   switch (kind->format) {
-    case DropFileFormat::Door32Sys: info = ReadDoor32(lines); break;
-    case DropFileFormat::DoorSys: info = ReadDoorSys(lines); break;
-    case DropFileFormat::DorInfo: info = ReadDorInfo(lines, kind->node); break;
-    case DropFileFormat::ChainTxt: info = ReadChainTxt(lines); break;
+    case DropFileFormat::Door32Sys:
+      info = ReadDoor32(lines);
+      break;
+    case DropFileFormat::DoorSys:
+      info = ReadDoorSys(lines);
+      break;
+    case DropFileFormat::DorInfo:
+      info = ReadDorInfo(lines, kind->node);
+      break;
+    case DropFileFormat::ChainTxt:
+      info = ReadChainTxt(lines);
+      break;
   }
   if (info.alias.empty() && info.realName.empty()) {
     error = "drop file " + shown + " names no caller";

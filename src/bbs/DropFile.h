@@ -11,13 +11,13 @@ enum class DropFileFormat { Door32Sys, DoorSys, DorInfo, ChainTxt };
 
 struct DropFileInfo {
   DropFileFormat format = DropFileFormat::Door32Sys;
-  std::string alias;     // empty when the format has none
+  std::string alias;  // empty when the format has none
   std::string realName;
   bool ansi = false;
-  int node = 0;          // 0 when the file names none
+  int node = 0;                   // 0 when the file names none
   std::int64_t secondsLeft = -1;  // -1: no limit (missing or implausible)
-  int commType = 0;      // 0 local, 1 serial, 2 telnet (DOOR32.SYS only)
-  int handle = -1;       // the inherited descriptor, -1 for none
+  int commType = 0;               // 0 local, 1 serial, 2 telnet (DOOR32.SYS only)
+  int handle = -1;                // the inherited descriptor, -1 for none
 };
 
 // Reads a drop file, telling its format by the file name (any case). On

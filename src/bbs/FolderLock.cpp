@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -64,7 +64,7 @@ bool HolderGone(const std::string& token) {
 bool OlderThan(const std::string& path, int ms) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return false;
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const long long age = (now.tv_sec - status.st_mtim.tv_sec) * 1000LL +
                         (now.tv_nsec - status.st_mtim.tv_nsec) / 1'000'000;
@@ -180,12 +180,15 @@ FolderLock::~FolderLock() { Release(); }
 
 std::string FolderLock::Reason() const {
   switch (outcome_) {
-    case Outcome::Locked: return "";
+    case Outcome::Locked:
+      return "";
     case Outcome::TimedOut:
       return "another node held the lock for more than " + std::to_string(boundMs_ / 1000) +
              " seconds";
-    case Outcome::Stopped: return "the wait for the lock was ended by a signal";
-    case Outcome::Failed: break;
+    case Outcome::Stopped:
+      return "the wait for the lock was ended by a signal";
+    case Outcome::Failed:
+      break;
   }
   return "the lock file cannot be used: " + FolderErrorText(error_);
 }

@@ -3,15 +3,15 @@
 #include "door/Farewell.h"
 #include "door/HangUpHandler.h"
 #include "door/MainMenu.h"
-#include "visit/NodeActivity.h"
-#include "visit/Settings.h"
-#include "visit/Visit.h"
 #include "door/VisitLog.h"
 #include "door/VisitSetup.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
+#include "visit/NodeActivity.h"
+#include "visit/Settings.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {

@@ -1,11 +1,11 @@
 #include "door/HangUpHandler.h"
 
+#include "door/VisitLog.h"
+#include "game/GameLoop.h"
+#include "host/Host.h"
+#include "scores/HighScores.h"
 #include "visit/NodeActivity.h"
 #include "visit/Visit.h"
-#include "door/VisitLog.h"
-#include "host/Host.h"
-#include "game/GameLoop.h"
-#include "scores/HighScores.h"
 
 namespace gyr {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "visit/Visit.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
 #include "scores/HighScoreScreen.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {

@@ -1,7 +1,7 @@
 #include "door/VisitLog.h"
 
-#include "visit/Visit.h"
 #include "host/Host.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 

@@ -1,7 +1,7 @@
 #include "door/VisitSetup.h"
 
-#include "visit/Visit.h"
 #include "host/Host.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 

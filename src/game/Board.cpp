@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "visit/Visit.h"
 #include "game/Dialogue.h"
 #include "game/Letters.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 #include "term/PlainText.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -75,8 +75,8 @@ void RevealLetter(Visit& visit, std::string_view text, char letter) {
       ++count;
       if (!IsVowel(letter)) {
         --game.ConsonantsLeft;
-        game.Score += static_cast<std::uint32_t>(
-            visit.WheelValues[static_cast<std::size_t>(game.WheelPos)]);
+        game.Score +=
+            static_cast<std::uint32_t>(visit.WheelValues[static_cast<std::size_t>(game.WheelPos)]);
       }
       if (visit.settings.BeepFound) host.PutChar(kBell);
     }

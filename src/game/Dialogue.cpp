@@ -1,8 +1,8 @@
 #include "game/Dialogue.h"
 
-#include "visit/Visit.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 

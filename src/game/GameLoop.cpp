@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
-#include "game/Dialogue.h"
 #include "game/Board.h"
+#include "game/Dialogue.h"
 #include "game/Letters.h"
 #include "game/Puzzle.h"
 #include "game/Vowel.h"
@@ -20,6 +18,8 @@
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
 #include "term/PlainText.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -172,7 +172,8 @@ void PlayTurn(Game& game) {
   if (key == '6' || key == KeyRight) {
     Select(game, static_cast<std::int16_t>((game.selected + 1) % kItemCount));
   } else if (key == '4' || key == KeyLeft) {
-    Select(game, static_cast<std::int16_t>(game.selected == 0 ? kItemCount - 1 : game.selected - 1));
+    Select(game,
+           static_cast<std::int16_t>(game.selected == 0 ? kItemCount - 1 : game.selected - 1));
   } else if (key == KeyEnter) {
     Carry(game);
     // What was typed during the turn's pauses and messages answered nothing

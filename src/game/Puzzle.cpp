@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "visit/Visit.h"
 #include "game/TextLineReader.h"
 #include "host/Host.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {

@@ -56,7 +56,8 @@ class Report {
   void Finish() {
     if (shown_ > kCheckMaxShown) {
       out_ << path_ << ": " << (shown_ - kCheckMaxShown)
-           << (warnings_ ? " more problems and warnings not shown\n" : " more problems not shown\n");
+           << (warnings_ ? " more problems and warnings not shown\n"
+                         : " more problems not shown\n");
     }
   }
   bool Any() const { return count_ > 0; }
@@ -263,8 +264,8 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
     }
     if (cells > kMaxCells) {
       report.At(number, "board line " + std::to_string(board_lines) + " has " +
-                            std::to_string(cells) + " cells; at most " +
-                            std::to_string(kMaxCells) + " fit");
+                            std::to_string(cells) + " cells; at most " + std::to_string(kMaxCells) +
+                            " fit");
     }
     cells = 0;
   };
@@ -327,9 +328,9 @@ void PrintSummary(const std::string& path, const Tally& tally, const Report& rep
       << tally.categories.size() << (tally.categories.size() == 1 ? " category" : " categories");
   if (tally.mostBoardLines > 0) {
     out << "; the largest board has " << tally.mostBoardLines
-        << (tally.mostBoardLines == 1 ? " line (line " : " lines (line ")
-        << tally.mostBoardLinesAt << "), the widest line " << tally.widestLine << " cells (line "
-        << tally.widestLineAt << ")";
+        << (tally.mostBoardLines == 1 ? " line (line " : " lines (line ") << tally.mostBoardLinesAt
+        << "), the widest line " << tally.widestLine << " cells (line " << tally.widestLineAt
+        << ")";
   }
   out << "; " << report.Problems() << (report.Problems() == 1 ? " problem, " : " problems, ")
       << report.Warnings() << (report.Warnings() == 1 ? " warning\n" : " warnings\n");

@@ -273,8 +273,8 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     return {};
   }
   if (!bad.empty()) {
-    problem = "the board cannot show " + ShownChars(bad) +
-              " (letters A to Z, blanks and , . ' - only)";
+    problem =
+        "the board cannot show " + ShownChars(bad) + " (letters A to Z, blanks and , . ' - only)";
     return {};
   }
   if (std::none_of(words.begin(), words.end(), [](const std::string& word) {

@@ -31,7 +31,9 @@ class TextLineReader {
 
  private:
   // The next byte, or -1 at the end of the file; Peek leaves it unread.
-  int Next() { return (pos_ < end_ || Refill()) ? static_cast<unsigned char>(buffer_[pos_++]) : -1; }
+  int Next() {
+    return (pos_ < end_ || Refill()) ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
+  }
   int Peek() { return (pos_ < end_ || Refill()) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   bool Refill();
   bool ReadPiece(std::string* line);

@@ -1,12 +1,12 @@
 #include "game/Wheel.h"
 
-#include "visit/Visit.h"
-#include "game/Dialogue.h"
 #include "game/Board.h"
+#include "game/Dialogue.h"
 #include "game/Letters.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {

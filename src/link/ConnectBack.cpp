@@ -52,8 +52,8 @@ int ConnectBack(const std::string& address, int port, int timeoutMs, std::string
   addrinfo* found = nullptr;
   const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (lookup != 0 || found == nullptr) {
-    error = "cannot connect to " + where + ": give a numeric address (" +
-            ::gai_strerror(lookup) + ")";
+    error =
+        "cannot connect to " + where + ": give a numeric address (" + ::gai_strerror(lookup) + ")";
     return -1;
   }
   const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

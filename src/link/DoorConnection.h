@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "link/Connection.h"
 #include "bbs/DropFile.h"
+#include "link/Connection.h"
 
 namespace gyr {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "signals/HangUpSignal.h"
 #include "link/BoundedWrite.h"
+#include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {

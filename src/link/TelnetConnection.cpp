@@ -54,8 +54,8 @@ void TelnetConnection::Handle(const telnet_event_t& event) {
       break;
     case TELNET_EV_SEND:
       // Escaped output, or an answer to the client's negotiation.
-      if (!gone_ && !raw_.Write(reinterpret_cast<const std::uint8_t*>(event.data.buffer),
-                                event.data.size)) {
+      if (!gone_ &&
+          !raw_.Write(reinterpret_cast<const std::uint8_t*>(event.data.buffer), event.data.size)) {
         gone_ = true;
       }
       break;
@@ -89,8 +89,8 @@ int TelnetConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   const Clock::time_point start = Clock::now();
   std::array<std::uint8_t, 512> raw{};
   for (;;) {
-    const int count = raw_.Read(raw.data(), static_cast<int>(raw.size()),
-                                Remaining(timeoutMs, start));
+    const int count =
+        raw_.Read(raw.data(), static_cast<int>(raw.size()), Remaining(timeoutMs, start));
     if (count < 0) {
       gone_ = true;
       return -1;

@@ -13,7 +13,8 @@ TerminalConnection::TerminalConnection(int inputFd, int outputFd, bool signalKey
     : input_(inputFd), output_(outputFd), outputSocket_(IsSocketDescriptor(outputFd)) {
   if (!isatty(input_) || tcgetattr(input_, &saved_) != 0) return;
   termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   if (!signalKeys) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);

@@ -14,10 +14,14 @@ inline constexpr std::uint8_t kControlColour07 = 0x07;  // light grey: names, cl
 
 inline std::optional<std::uint8_t> ControlColour(unsigned char byte) {
   switch (byte) {
-    case 0x04: return kControlColour04;
-    case 0x06: return kControlColour06;
-    case 0x07: return kControlColour07;
-    default: return std::nullopt;
+    case 0x04:
+      return kControlColour04;
+    case 0x06:
+      return kControlColour06;
+    case 0x07:
+      return kControlColour07;
+    default:
+      return std::nullopt;
   }
 }
 

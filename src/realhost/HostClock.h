@@ -9,8 +9,8 @@ namespace gyr {
 class HostClock {
  public:
   virtual ~HostClock() = default;
-  virtual std::int64_t MonotonicMs() = 0;          // for limits and pauses
-  virtual std::uint32_t WallSeconds() = 0;         // seconds since the epoch
+  virtual std::int64_t MonotonicMs() = 0;   // for limits and pauses
+  virtual std::uint32_t WallSeconds() = 0;  // seconds since the epoch
   virtual void SleepMicroseconds(int microseconds) = 0;
 };
 

@@ -12,8 +12,8 @@ std::uint32_t ProcessRandomValue() {
   if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value)) {
     return value;
   }
-  const auto ticks = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto address = reinterpret_cast<std::uintptr_t>(&value);
   return static_cast<std::uint32_t>(ticks ^ (ticks >> 32) ^ address) ^
          (static_cast<std::uint32_t>(::getpid()) * 0x9E3779B9u);

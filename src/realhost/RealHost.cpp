@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "realhost/ControlColours.h"
 #include "bbs/DisplayFile.h"
 #include "bbs/IniFile.h"
 #include "bbs/LogFile.h"
+#include "realhost/ControlColours.h"
 #include "realhost/ProcessEntropy.h"
 
 namespace gyr {
@@ -127,7 +127,8 @@ bool RealHost::Flush() {
     gone_ = true;
     callerGone_ = true;
     if (!hungUp_) {
-      HangUp(connection_->WriteStalled() ? "caller stopped reading" : "connection lost while sending");
+      HangUp(connection_->WriteStalled() ? "caller stopped reading"
+                                         : "connection lost while sending");
     }
   }
   return true;
@@ -139,7 +140,8 @@ int RealHost::WriteTimeLeftMs() const {
   const std::int64_t now = clock_->MonotonicMs();
   std::optional<std::int64_t> end = deadlineMs_;
   if (options_.idleSeconds > 0) {
-    const std::int64_t idleEnd = lastKeyMs_ + static_cast<std::int64_t>(options_.idleSeconds) * 1000;
+    const std::int64_t idleEnd =
+        lastKeyMs_ + static_cast<std::int64_t>(options_.idleSeconds) * 1000;
     end = end ? std::min(*end, idleEnd) : idleEnd;
   }
   if (!end) return -1;
@@ -360,8 +362,8 @@ void RealHost::CheckLimits() {
   if (!idleWarned_ && idle >= limit - kIdleWarningMs) {
     idleWarned_ = true;
     const std::int64_t seconds = (limit - idle + 999) / 1000;
-    ShowNotice("Are you still there? Press a key, or Gyrandor ends in " +
-               std::to_string(seconds) + " seconds.");
+    ShowNotice("Are you still there? Press a key, or Gyrandor ends in " + std::to_string(seconds) +
+               " seconds.");
   }
 }
 
@@ -432,7 +434,8 @@ void RealHost::HangUp(std::string_view logText) {
 void RealHost::WriteLog(int /*level*/, std::string_view text) {
   const std::string path =
       options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
-  AppendLogLine(path, Variables().NodeNumber, text, static_cast<std::time_t>(clock_->WallSeconds()));
+  AppendLogLine(path, Variables().NodeNumber, text,
+                static_cast<std::time_t>(clock_->WallSeconds()));
 }
 
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {

@@ -13,25 +13,25 @@
 #include <utility>
 
 #include "ansi/AnsiEncoder.h"
-#include "link/Connection.h"
-#include "host/Host.h"
-#include "realhost/HostClock.h"
 #include "ansi/KeyDecoder.h"
+#include "host/Host.h"
 #include "host/Lcg.h"
+#include "link/Connection.h"
+#include "realhost/HostClock.h"
 
 namespace gyr {
 
 struct RealHostOptions {
-  bool utf8 = false;             // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
-  bool fast = false;             // every Pause lasts 0 ms
-  bool ansi = true;              // false: the caller's terminal shows plain text only
-  int idleSeconds = 300;         // 0: no idle limit
-  std::int64_t secondsLeft = -1; // the caller's time for this call; -1: no limit
+  bool utf8 = false;                  // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
+  bool fast = false;                  // every Pause lasts 0 ms
+  bool ansi = true;                   // false: the caller's terminal shows plain text only
+  int idleSeconds = 300;              // 0: no idle limit
+  std::int64_t secondsLeft = -1;      // the caller's time for this call; -1: no limit
   std::optional<std::uint32_t> seed;  // replaces the door's seed
   // Mixed into the door's seed with the node number (when there is no seed):
   // a random value of the process.
   std::uint32_t seedMix = 0;
-  std::string logPath;           // empty: GYR.LOG in the system directory
+  std::string logPath;  // empty: GYR.LOG in the system directory
   // Tells whether a hang-up signal has arrived; empty: never.
   std::function<bool()> hangUpSignalled;
 };
@@ -150,20 +150,20 @@ class RealHost final : public Host {
   Lcg random_;
   std::map<int, std::pair<HandlerFunction, void*>> handlers_;
 
-  int emptyPolls_ = 0;      // empty polls since the last key or output
-  int escPollsLeft_ = 0;    // polls of the door's wait after an ESC
+  int emptyPolls_ = 0;    // empty polls since the last key or output
+  int escPollsLeft_ = 0;  // polls of the door's wait after an ESC
   std::int64_t escWaitEndMs_ = 0;
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;
-  bool noticeUp_ = false;     // a warning stands on row 24
-  int timeWarnings_ = 0;      // time-limit warnings given
+  bool noticeUp_ = false;         // a warning stands on row 24
+  int timeWarnings_ = 0;          // time-limit warnings given
   std::int64_t heldSinceMs_ = 0;  // when the decoder began to hold a sequence
-  std::string row24Text_;  // what row 24 shows when no notice is up
-  bool inputEnded_ = false;  // end of input or a read error
-  bool gone_ = false;      // the connection failed: output is dropped
-  bool hungUp_ = false;    // the hang-up handler has run
-  bool callerGone_ = false;  // hung up, cut off, or a signal ended the visit
+  std::string row24Text_;         // what row 24 shows when no notice is up
+  bool inputEnded_ = false;       // end of input or a read error
+  bool gone_ = false;             // the connection failed: output is dropped
+  bool hungUp_ = false;           // the hang-up handler has run
+  bool callerGone_ = false;       // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
   std::string_view cutOffReason_ = "hang-up";
 };

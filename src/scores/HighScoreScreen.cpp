@@ -1,12 +1,12 @@
 #include "scores/HighScoreScreen.h"
 
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 #include "host/Host.h"
 #include "scores/ScoreRecords.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
 #include "term/PlainText.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 

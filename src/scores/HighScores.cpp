@@ -1,13 +1,13 @@
 #include "scores/HighScores.h"
-#include "scores/ScoreEntry.h"
 
 #include <cerrno>
 
-#include "visit/Visit.h"
 #include "bbs/FolderFile.h"
 #include "host/Host.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -38,9 +38,10 @@ void LoadHighScores(Visit& visit) {
   int error = 0;
   table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
   if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
-    visit.host.WriteLog(0, "Gyr 1.0 : GYR.STF is " +
-                               std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
-                               "; it is not used");
+    visit.host.WriteLog(0,
+                        "Gyr 1.0 : GYR.STF is " +
+                            std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
+                            "; it is not used");
   }
   DecodeScoreRecords(table.loadedBytes.value_or(std::string()), table);
   table.loaded = true;

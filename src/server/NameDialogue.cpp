@@ -76,7 +76,8 @@ void NameDialogue::Handle(const telnet_event_t& event) {
       if (event.ttype.cmd == TELNET_TTYPE_IS && !terminalTypeAnswered_) {
         terminalTypeAnswered_ = true;
         terminalType_.clear();
-        for (const char* c = event.ttype.name; *c != '\0' && terminalType_.size() < kMaxTerminalType; ++c) {
+        for (const char* c = event.ttype.name;
+             *c != '\0' && terminalType_.size() < kMaxTerminalType; ++c) {
           const auto byte = static_cast<unsigned char>(*c);
           if (byte > 0x20 && byte < 0x7F) terminalType_ += *c;
         }

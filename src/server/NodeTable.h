@@ -10,7 +10,7 @@
 namespace gyr {
 
 struct NodeHolder {
-  std::string who;  // the caller's name and address, for the log
+  std::string who;    // the caller's name and address, for the log
   pid_t process = 0;  // 0 while the node is reserved and its door not started
 };
 

@@ -5,12 +5,12 @@
 #include <exception>
 #include <utility>
 
-#include "realhost/CallerLog.h"
-#include "signals/HangUpSignal.h"
-#include "realhost/ProcessEntropy.h"
 #include "host/Host.h"
-#include "realhost/RealHost.h"
 #include "link/TelnetConnection.h"
+#include "realhost/CallerLog.h"
+#include "realhost/ProcessEntropy.h"
+#include "realhost/RealHost.h"
+#include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
@@ -83,8 +83,8 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
   variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
   variables.SystemPath = options.systemPath;
-  host.WriteLog(0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address,
-                                    caller.utf8));
+  host.WriteLog(
+      0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address, caller.utf8));
 
   int status = 0;
   try {

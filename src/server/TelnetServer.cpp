@@ -7,8 +7,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
-#include "bbs/LogFile.h"
+#include "ansi/TerminalType.h"
 #include "bbs/ActivityFile.h"
+#include "bbs/LogFile.h"
+#include "server/LogThrottle.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
-#include "ansi/TerminalType.h"
-#include "server/LogThrottle.h"
 
 namespace gyr {
 namespace {
@@ -38,11 +38,11 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
 
 constexpr int kBacklog = 16;
-constexpr int kSendBufferBytes = 64 * 1024;  // per caller, in the kernel
+constexpr int kSendBufferBytes = 64 * 1024;    // per caller, in the kernel
 constexpr std::size_t kMaxOutput = 64 * 1024;  // a caller who never reads is let go
-constexpr Ms kClosingTime{2000};                // for a refused caller to read its line
-constexpr Ms kAcceptPause{200};                 // after running out of descriptors
-constexpr Ms kLongestWait{1000};                // also reaps now and then, whatever comes
+constexpr Ms kClosingTime{2000};               // for a refused caller to read its line
+constexpr Ms kAcceptPause{200};                // after running out of descriptors
+constexpr Ms kLongestWait{1000};               // also reaps now and then, whatever comes
 // A name typed fast can come before the answer to the terminal-type request,
 // which sets the charset: the door waits for it until this long after the
 // connection came. (A client's refusal cannot be told from silence, so a
@@ -71,7 +71,8 @@ int MsUntil(Clock::time_point when) {
 
 std::string ExitText(int status) {
   if (WIFEXITED(status)) {
-    return WEXITSTATUS(status) == 0 ? "" : " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return WEXITSTATUS(status) == 0 ? ""
+                                    : " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
   }
   if (WIFSIGNALED(status)) return " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   return "";
@@ -111,10 +112,10 @@ struct Waiting {
   // because the caller reads nothing, is let go. It counts from the
   // connection's start: no byte the caller sends moves it.
   Clock::time_point expires;
-  bool shutDown = false;       // closing: our side is shut, reading what is left
+  bool shutDown = false;  // closing: our side is shut, reading what is left
   Clock::time_point accepted = Clock::now();
   int node = 0;
-  bool done = false;           // to be closed and removed
+  bool done = false;  // to be closed and removed
 };
 
 }  // namespace
@@ -169,7 +170,8 @@ class TelnetServer::Loop {
 };
 
 int TelnetServer::Loop::Run() {
-  Log(0, "listening on " + server_.listening_ + " for " + std::to_string(nodes_.Count()) + " nodes");
+  Log(0,
+      "listening on " + server_.listening_ + " for " + std::to_string(nodes_.Count()) + " nodes");
   std::vector<pollfd> fds;
   while (!stopping_) {
     fds.clear();
@@ -270,8 +272,8 @@ void TelnetServer::Loop::Accept() {
     caller.socket = socket;
     caller.address = Describe(reinterpret_cast<const sockaddr*>(&address));
     if (nodes_.Full()) {
-      Refuse(caller, "All " + std::to_string(nodes_.Count()) +
-                         " nodes are busy. Please call again later.",
+      Refuse(caller,
+             "All " + std::to_string(nodes_.Count()) + " nodes are busy. Please call again later.",
              "caller from " + caller.address + " refused: all nodes busy");
     } else if (static_cast<int>(waiting_.size()) > settings_.maxWaiting) {
       Refuse(caller, "Too many callers are connecting at once. Please try again in a minute.",
@@ -283,8 +285,8 @@ void TelnetServer::Loop::Accept() {
       caller.output = caller.dialogue->Output();
       caller.dialogue->Sent(caller.output.size());
       if (caller.dialogue->Current() == NameDialogue::State::Broken) {
-        Refuse(caller, "Sorry, something went wrong.", "caller from " + caller.address +
-                                                           " let go: no telnet state");
+        Refuse(caller, "Sorry, something went wrong.",
+               "caller from " + caller.address + " let go: no telnet state");
       }
     }
     WriteTo(caller);
@@ -325,8 +327,9 @@ void TelnetServer::Loop::ReadFrom(Waiting& caller) {
       LogCaller(caller, 0, "caller from " + caller.address + " left before giving a name");
     } else if (caller.phase == Waiting::Phase::Starting) {
       // The door has not started: the node was only reserved.
-      LogCaller(caller, caller.node, "caller from " + caller.address + " left before node " +
-                                         std::to_string(caller.node) + " started");
+      LogCaller(caller, caller.node,
+                "caller from " + caller.address + " left before node " +
+                    std::to_string(caller.node) + " started");
     }
     Close(caller);
     return;
@@ -362,7 +365,8 @@ void TelnetServer::Loop::WriteTo(Waiting& caller) {
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (sent <= 0) {
       if (caller.phase != Waiting::Phase::Closing) {
-        LogCaller(caller, caller.node, "caller from " + caller.address + " went while being answered");
+        LogCaller(caller, caller.node,
+                  "caller from " + caller.address + " went while being answered");
       }
       Close(caller);
       return;
@@ -382,8 +386,8 @@ void TelnetServer::Loop::Named(Waiting& caller) {
   const std::string who = "\"" + caller.dialogue->Name() + "\" from " + caller.address;
   const auto node = nodes_.Reserve(who);
   if (!node) {
-    Refuse(caller, "All " + std::to_string(nodes_.Count()) +
-                       " nodes are busy. Please call again later.",
+    Refuse(caller,
+           "All " + std::to_string(nodes_.Count()) + " nodes are busy. Please call again later.",
            who + " refused: all nodes busy");
     return;
   }
@@ -430,8 +434,7 @@ void TelnetServer::Loop::RunChild(Waiting& caller) {
   served.name = caller.dialogue->Name();
   served.node = caller.node;
   served.nodeCount = nodes_.Count();
-  served.utf8 =
-      settings_.utf8.value_or(TerminalTypeWantsUtf8(caller.dialogue->TerminalType()));
+  served.utf8 = settings_.utf8.value_or(TerminalTypeWantsUtf8(caller.dialogue->TerminalType()));
   served.address = caller.address;
   served.terminalType = caller.dialogue->TerminalType();
   served.columns = caller.dialogue->Columns();
@@ -552,17 +555,17 @@ bool TelnetServer::Listen(std::string& error) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  const int lookup = ::getaddrinfo(host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
+  const int lookup =
+      ::getaddrinfo(host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
   if (lookup != 0 || found == nullptr) {
     error = "cannot listen on " + where + ": " + ::gai_strerror(lookup);
     return false;
   }
   const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
-  const bool ok = socket >= 0 &&
-                  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-                  ::bind(socket, found->ai_addr, found->ai_addrlen) == 0 &&
-                  ::listen(socket, kBacklog) == 0;
+  const bool ok =
+      socket >= 0 && ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+      ::bind(socket, found->ai_addr, found->ai_addrlen) == 0 && ::listen(socket, kBacklog) == 0;
   const int reason = errno;
   ::freeaddrinfo(found);
   if (!ok) {

@@ -18,7 +18,7 @@ namespace gyr {
 
 struct ServeSettings {
   std::string address = "127.0.0.1";  // numeric or a host name; [::1] for IPv6
-  int port = 0;                        // 0: the kernel chooses
+  int port = 0;                       // 0: the kernel chooses
   int nodes = 4;
   std::string systemPath = "./";  // ends with '/': holds TOLVAN.ON (and GYR.LOG)
   std::string logPath;            // empty: GYR.LOG in the system directory
@@ -30,7 +30,7 @@ struct ServeSettings {
 
 // What the door process of one caller gets.
 struct ServedCaller {
-  int socket = -1;  // blocking; the door owns it and closes it
+  int socket = -1;   // blocking; the door owns it and closes it
   std::string name;  // printable ASCII, 1 to 25 characters: not authenticated
   int node = 0;
   int nodeCount = 0;

@@ -13,13 +13,20 @@ std::int16_t Widen(int byte) {
 // The letter that ends ESC "[" letter; only upper-case letters name a key.
 std::int16_t MapCursorLetter(std::int16_t character) {
   switch (character) {
-    case 'A': return KeyUp;
-    case 'B': return KeyDown;
-    case 'C': return KeyRight;
-    case 'D': return KeyLeft;
-    case 'H': return KeyHome;
-    case 'K': return KeyEnd;
-    default: return character;
+    case 'A':
+      return KeyUp;
+    case 'B':
+      return KeyDown;
+    case 'C':
+      return KeyRight;
+    case 'D':
+      return KeyLeft;
+    case 'H':
+      return KeyHome;
+    case 'K':
+      return KeyEnd;
+    default:
+      return character;
   }
 }
 

@@ -3,19 +3,19 @@
 #include <array>
 #include <string_view>
 
-#include "visit/NodeActivity.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
+#include "visit/NodeActivity.h"
 
 namespace gyr {
 namespace {
 
 // CP437 box and block characters.
-constexpr char kVertical = '\xB3';     // │
-constexpr char kHorizontal = '\xC4';   // ─
-constexpr char kLowerHalf = '\xDC';    // ▄
-constexpr char kUpperHalf = '\xDF';    // ▀
-constexpr char kFullBlock = '\xDB';    // █
+constexpr char kVertical = '\xB3';    // │
+constexpr char kHorizontal = '\xC4';  // ─
+constexpr char kLowerHalf = '\xDC';   // ▄
+constexpr char kUpperHalf = '\xDF';   // ▀
+constexpr char kFullBlock = '\xDB';   // █
 
 std::string Repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 
@@ -76,14 +76,15 @@ std::array<std::string, 9> LogoRows() {
   return {
       Repeat(' ', 7) + "@X07$ @X03\xDB\xDD\xDB\xDD   @X07$" + Repeat(' ', 32) + "@X0A\xDC",
       Repeat(' ', 4) + "@X07$ @X0B\xDC" + Repeat(kFullBlock, 7) + "\xDC" + Repeat(' ', 12) +
-          "@X09\xDC" + Repeat(kFullBlock, 5) + "\xDC" + Repeat(' ', 13) + "@X0A\xDC\xDB\xDB\xDB\xDC",
+          "@X09\xDC" + Repeat(kFullBlock, 5) + "\xDC" + Repeat(' ', 13) +
+          "@X0A\xDC\xDB\xDB\xDB\xDC",
       Repeat(' ', 6) + "@X0B\xDB\xDB @X03\xDB\xDD\xDB\xDD @X07$" + Repeat(' ', 11) +
           "@X09\xDB\xDB\xDF   \xDF\xDB\xDB" + Repeat(' ', 8) +
           "@X02\xDC\xDB\xDB  @X0A\xDE\xDB\xDD  @X02\xDB\xDB\xDC",
       Repeat(' ', 5) + "@X07$@X0B\xDF" + Repeat(kFullBlock, 7) + "\xDC @X07$" + Repeat(' ', 14) +
           "@X09\xDC\xDB\xDB\xDF" + Repeat(' ', 8) + "@X02\xDB\xDB" + Repeat(' ', 9) + "\xDB\xDB",
-      Repeat(' ', 9) + "@X03\xDB\xDD\xDB\xDD@X0B\xDB\xDB" + Repeat(' ', 14) + "@X09\xDC\xDB\xDB\xDF" +
-          Repeat(' ', 10) + "@X02\xDB\xDB" + Repeat(' ', 9) + "\xDB\xDB",
+      Repeat(' ', 9) + "@X03\xDB\xDD\xDB\xDD@X0B\xDB\xDB" + Repeat(' ', 14) +
+          "@X09\xDC\xDB\xDB\xDF" + Repeat(' ', 10) + "@X02\xDB\xDB" + Repeat(' ', 9) + "\xDB\xDB",
       Repeat(' ', 6) + "@X0B\xDF" + Repeat(kFullBlock, 7) + "\xDF" + Repeat(' ', 14) +
           "@X09\xDB\xDB" + Repeat(' ', 12) + "@X02\xDF" + Repeat(kFullBlock, 11) + "\xDF",
       Repeat(' ', 4) + "@X07$  $ @X03\xDB\xDD\xDB\xDD  @X07$" + Repeat(' ', 13) + "@X09\xDC\xDC",

@@ -16,9 +16,9 @@ struct GameState {
   std::int16_t WheelPos = 0;         // segment under the pointer, 0 to 10
   std::int16_t ConsonantsLeft = 0;   // hidden non-vowel letter cells
   std::array<std::uint8_t, 26> LettersPlayed{};  // index: letter - 'A'
-  std::string PuzzleCategory;  // at most 40 characters
-  std::string PuzzleText;      // at most 68 characters
-  std::string StopComment;     // comment of the stop item, rewritten every round
+  std::string PuzzleCategory;                    // at most 40 characters
+  std::string PuzzleText;                        // at most 68 characters
+  std::string StopComment;                       // comment of the stop item, rewritten every round
   // The pairs of GYR.WRD drawn so far in this visit, over all its games.
   std::vector<bool> PairsDrawn;
 };

@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultCommentSolve = "Type the whole phrase to so
 // The members keep the door's fixed names for the settings.
 struct Settings {
   std::int16_t VowelCost = kDefaultVowelCost;  // compared and charged as unsigned 16-bit
-  std::string EnterPEX;          // at most 127 characters: the pause prompt
+  std::string EnterPEX;                        // at most 127 characters: the pause prompt
   bool BeepFound = false;
   bool ShowLetterList = false;
   std::string CommentSpin;   // at most 79 characters each: the game menu's

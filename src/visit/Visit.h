@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "visit/Settings.h"
 #include "visit/GameState.h"
 #include "visit/HighScoreTable.h"
 #include "visit/PendingKey.h"
+#include "visit/Settings.h"
 
 namespace gyr {
 

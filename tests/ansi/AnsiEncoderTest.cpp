@@ -1,9 +1,8 @@
-#include "ansi/AnsiEncoder.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "ansi/AnsiEncoder.h"
 #include "support/AnsiTerminal.h"
 #include "support/TestHost.h"
 
@@ -207,16 +206,16 @@ TEST(AnsiEncoder, SendsOnlyTheColourPartsThatChange) {
       {0x07, 0x07, "A", "A"},
       {0x07, 0x0F, "A", "\x1b[1mA"},
       {0x07, 0x0E, "A", "\x1b[1;33mA"},
-      {0x0F, 0x07, "A", "\x1b[0mA"},         // bright off: the reset is shortest
+      {0x0F, 0x07, "A", "\x1b[0mA"},  // bright off: the reset is shortest
       {0x0F, 0x0E, "A", "\x1b[33mA"},
       {0x1F, 0x0F, "A", "\x1b[40mA"},
       {0x07, 0x4C, "A", "\x1b[1;31;41mA"},
       {0x4C, 0x0C, "A", "\x1b[40mA"},
-      {0x8E, 0x0E, "A", "\x1b[0;1;33mA"},    // blink off
-      {0x07, 0x0E, " ", " "},                // a blank needs only its background
+      {0x8E, 0x0E, "A", "\x1b[0;1;33mA"},  // blink off
+      {0x07, 0x0E, " ", " "},              // a blank needs only its background
       {0x0F, 0x07, " ", " "},
       {0x07, 0x17, " ", "\x1b[44m "},
-      {0x1F, 0x0F, " ", "\x1b[0m "},        // "0" is shorter than "40"
+      {0x1F, 0x0F, " ", "\x1b[0m "},  // "0" is shorter than "40"
   };
   for (const Case& c : cases) {
     EncoderRig rig;
@@ -276,7 +275,11 @@ TEST(AnsiEncoder, TranslatesGlyphsToUtf8WhenAsked) {
   };
   const Case cases[] = {
       {true, "\xDB\xB3\xFE", "\xE2\x96\x88\xE2\x94\x82\xE2\x96\xA0"},
-      {true, "\x81" "A", "\xC3\xBC" "A"},
+      {true,
+       "\x81"
+       "A",
+       "\xC3\xBC"
+       "A"},
       {false, "\xDB\xB3\xFE", "\xDB\xB3\xFE"},
   };
   for (const Case& c : cases) {

@@ -10,11 +10,11 @@ TEST(Cp437, MapsBoxAndBlockCharacters) {
     std::uint8_t byte;
     char32_t unicode;
   };
-  for (const Case c : {Case{0xB3, U'│'}, Case{0xC4, U'─'}, Case{0xDA, U'┌'}, Case{0xDC, U'▄'},
-                       Case{0xDB, U'█'}, Case{0xDD, U'▌'}, Case{0xDE, U'▐'}, Case{0xFE, U'■'},
-                       Case{0xAE, U'«'}, Case{0xAF, U'»'}, Case{0xFA, U'·'}, Case{'A', U'A'},
-                       Case{0x80, U'Ç'}, Case{0xE1, U'ß'}, Case{0xFF, U'\u00A0'},
-                       Case{0x1B, U'\x1B'}, Case{0x7F, U'\x7F'}}) {
+  for (const Case c :
+       {Case{0xB3, U'│'}, Case{0xC4, U'─'}, Case{0xDA, U'┌'}, Case{0xDC, U'▄'}, Case{0xDB, U'█'},
+        Case{0xDD, U'▌'}, Case{0xDE, U'▐'}, Case{0xFE, U'■'}, Case{0xAE, U'«'}, Case{0xAF, U'»'},
+        Case{0xFA, U'·'}, Case{'A', U'A'}, Case{0x80, U'Ç'}, Case{0xE1, U'ß'},
+        Case{0xFF, U'\u00A0'}, Case{0x1B, U'\x1B'}, Case{0x7F, U'\x7F'}}) {
     EXPECT_EQ(Cp437ToUnicode(c.byte), c.unicode) << int(c.byte);
     EXPECT_EQ(UnicodeToCp437(c.unicode), c.byte);
   }

@@ -1,8 +1,8 @@
-#include "app/ActivityList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/ActivityList.h"
 
 namespace gyr {
 namespace {

@@ -1,5 +1,3 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/CommandLine.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -58,7 +57,8 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.idleSeconds, 0);
          EXPECT_EQ(o.logFile, "/tmp/x.log");
        }},
-      {"--charset utf8 --local", [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      {"--charset utf8 --local",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
       {"--dropfile /bbs/node1/door32.sys --real-names --node 2",
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Door);
@@ -66,16 +66,19 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_TRUE(o.realNames);
          EXPECT_EQ(o.node, 2);
        }},
-      {"--serve 2323", [](const CommandLineOptions& o) {
+      {"--serve 2323",
+       [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Serve);
          EXPECT_EQ(o.serveAddress, "");
          EXPECT_EQ(o.servePort, 2323);
        }},
-      {"--serve 127.0.0.1:23", [](const CommandLineOptions& o) {
+      {"--serve 127.0.0.1:23",
+       [](const CommandLineOptions& o) {
          EXPECT_EQ(o.serveAddress, "127.0.0.1");
          EXPECT_EQ(o.servePort, 23);
        }},
-      {"--serve localhost:0 --fast", [](const CommandLineOptions& o) {
+      {"--serve localhost:0 --fast",
+       [](const CommandLineOptions& o) {
          EXPECT_EQ(o.serveAddress, "localhost");
          EXPECT_EQ(o.servePort, 0);  // any free port
          EXPECT_TRUE(o.fast);
@@ -90,9 +93,11 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.mode, RunMode::FormatPuzzles);
          EXPECT_EQ(o.puzzleFile, "puzzles/GYR.txt");
        }},
-      {"--scores --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
+      {"--scores --path /srv",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Scores); }},
       {"--who --path /srv", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Who); }},
-      {"--reset-scores", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::ResetScores); }},
+      {"--reset-scores",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::ResetScores); }},
       {"--dropfile door32.sys --connect 4123",
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Door);
@@ -181,7 +186,8 @@ TEST(CommandLine, TakesTheCharsetTheLocaleNames) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LocaleCharset(c.all, c.ctype, c.lang), c.charset)
-        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
   }
 }
 

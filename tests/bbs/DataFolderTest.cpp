@@ -1,10 +1,9 @@
-#include "bbs/DataFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bbs/DataFolder.h"
 #include "support/TempDir.h"
 
 namespace gyr {

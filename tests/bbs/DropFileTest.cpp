@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <string>
@@ -21,8 +22,8 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end =
 
 std::vector<std::string> Door32(std::string type, std::string handle, std::string minutes,
                                 std::string emulation, std::string node) {
-  return {type, handle, "38400", "Test BBS", "1", "Sam Ferris", "Zipper", "50", minutes, emulation,
-          node};
+  return {type,     handle, "38400", "Test BBS", "1", "Sam Ferris",
+          "Zipper", "50",   minutes, emulation,  node};
 }
 
 std::vector<std::string> DoorSys() {
@@ -38,8 +39,8 @@ std::vector<std::string> DoorSys() {
 }
 
 std::vector<std::string> DorInfo() {
-  return {"Test BBS", "John", "Sysop", "COM1", "38400 BAUD,N,8,1", "0",
-          "Sam",      "Ferris", "Tacoma", "1", "50", "45"};
+  return {"Test BBS", "John", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "Sam", "Ferris",
+          "Tacoma",   "1",    "50",    "45"};
 }
 
 std::vector<std::string> ChainTxt() {
@@ -125,8 +126,8 @@ TEST(DropFile, TellsAnsiFromEachFormatsGraphicsField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " line " + std::to_string(c.line) + " '" + c.value + "'");
     const std::string name = c.name;
-    std::vector<std::string> lines = name == "DOOR32.SYS" ? Door32("0", "0", "45", "1", "1")
-                                     : name == "DOOR.SYS" ? DoorSys()
+    std::vector<std::string> lines = name == "DOOR32.SYS"  ? Door32("0", "0", "45", "1", "1")
+                                     : name == "DOOR.SYS"  ? DoorSys()
                                      : name == "CHAIN.TXT" ? ChainTxt()
                                                            : DorInfo();
     lines[c.line - 1] = c.value;
@@ -152,9 +153,9 @@ TEST(DropFile, OddDoor32ValuesGetTheirDefaults) {
       {"one minute more is not", Door32("2", "7", "1441", "1", "4"), -1, 4, 2, 7},
       {"zero minutes left", Door32("2", "7", "0", "1", "4"), 0, 4, 2, 7},
       {"negative time, node 0", Door32("2", "7", "-5", "1", "0"), -1, 0, 2, 7},
-      {"huge numbers", Door32("99999999999999999999", "99999999999", "99999999999999999999", "1",
-                              "4294967297"),
-       -1, 0, 0, -1},
+      {"huge numbers",
+       Door32("99999999999999999999", "99999999999", "99999999999999999999", "1", "4294967297"), -1,
+       0, 0, -1},
       {"garbage", Door32("telnet", "five", "lots", "x", "node"), -1, 0, 0, -1},
       {"handle -1", Door32("2", "-1", "30", "1", "2"), 1800, 2, 2, -1},
       {"unknown comm type", Door32("3", "5", "30", "1", "2"), 1800, 2, 0, 5},
@@ -258,7 +259,10 @@ TEST(DropFile, ShortFilesKeepWhatTheyHave) {
   EXPECT_EQ(info->handle, 5);
 
   // A DOS end-of-file byte ends the text; empty lines are only missing fields.
-  info = ReadText(dir, "CHAIN.TXT", "1\n\nSam Ferris\n\x1A" "garbage\n", error);
+  info = ReadText(dir, "CHAIN.TXT",
+                  "1\n\nSam Ferris\n\x1A"
+                  "garbage\n",
+                  error);
   ASSERT_TRUE(info.has_value()) << error;
   EXPECT_EQ(info->alias, "");
   EXPECT_EQ(info->realName, "Sam Ferris");
@@ -269,7 +273,7 @@ TEST(DropFile, RefusesWhatItCannotUseWithOneLine) {
   testing::TempDir dir;
   dir.Write("DOOR32.SYS", "");
   dir.Write("DOOR.SYS", "\r\n  \r\n\r\n");
-  dir.Write("DORINFO1.DEF", "0\r\n");           // no name anywhere
+  dir.Write("DORINFO1.DEF", "0\r\n");                 // no name anywhere
   dir.Write("CHAIN.TXT", std::string(3000, '\xFF'));  // one long line of garbage
   dir.Write("USERINFO.DAT", Join(DorInfo()));
   struct Case {
@@ -281,14 +285,12 @@ TEST(DropFile, RefusesWhatItCannotUseWithOneLine) {
       {dir.File("DOOR.SYS"), "drop file " + dir.File("DOOR.SYS") + " is empty"},
       {dir.File("DORINFO1.DEF"), "drop file " + dir.File("DORINFO1.DEF") + " names no caller"},
       {dir.File("CHAIN.TXT"), "drop file " + dir.File("CHAIN.TXT") + " names no caller"},
-      {dir.File("USERINFO.DAT"),
-       "unknown drop file name " + dir.File("USERINFO.DAT") +
-           " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"},
+      {dir.File("USERINFO.DAT"), "unknown drop file name " + dir.File("USERINFO.DAT") +
+                                     " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"},
       {dir.File("door.sys"), "cannot read drop file " + dir.File("door.sys")},
       {dir.File("sub/DOOR.SYS"), "cannot read drop file " + dir.File("sub/DOOR.SYS")},
-      {dir.File("DORINFOX.DEF"),
-       "unknown drop file name " + dir.File("DORINFOX.DEF") +
-           " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"},
+      {dir.File("DORINFOX.DEF"), "unknown drop file name " + dir.File("DORINFOX.DEF") +
+                                     " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"},
       // A line end in the path must not split the message.
       {dir.File("new\nline/DOOR.SYS"), "cannot read drop file " + dir.File("new?line/DOOR.SYS")},
   };

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "DoorTestHost.h"
-#include "door/DoorMain.h"
 #include "bbs/ActivityFile.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
+#include "door/DoorMain.h"
 #include "door/VisitSetup.h"
 #include "host/Lcg.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -55,7 +55,8 @@ class DoorMainTest : public ::testing::Test {
   }
   std::string Record(int node) const {
     const std::string file = dir.Read(kActivityFileName);
-    return file.substr(static_cast<std::size_t>(node - 1) * kActivityRecordSize, kActivityRecordSize);
+    return file.substr(static_cast<std::size_t>(node - 1) * kActivityRecordSize,
+                       kActivityRecordSize);
   }
   testing::TempDir dir;
   DoorTestHost host;
@@ -358,21 +359,22 @@ TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
     lcg.Next();
     const int pointer = lcg.Next() % 11;
     int steps = 10 + lcg.Next() % 15;
-    if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = 10 + lcg.Next() % 15;
+    if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1)
+      steps = 10 + lcg.Next() % 15;
     stop = (pointer + steps) % 11;
   }
   host.Pause((wait - 1) * 1000);
   host.QueueEmptyPolls(1);
-  host.QueueKey('\r');                // the title pause
+  host.QueueKey('\r');  // the title pause
   host.QueueEmptyPolls(1);
-  host.QueueKeys("\r");               // play
-  host.QueueKeys("\r");               // spin
-  host.QueueEmptyPolls(1);             // the prompt flushes what was typed ahead
+  host.QueueKeys("\r");     // play
+  host.QueueKeys("\r");     // spin
+  host.QueueEmptyPolls(1);  // the prompt flushes what was typed ahead
   host.QueueKeys("B");
-  host.QueueEmptyPolls(1);             // the caller waits for the game menu
-  host.QueueKeys("66\rAB CD\rN");     // solve, and no more games
+  host.QueueEmptyPolls(1);         // the caller waits for the game menu
+  host.QueueKeys("66\rAB CD\rN");  // solve, and no more games
   host.QueueEmptyPolls(1);
-  host.QueueHangUp();                  // back at the main menu
+  host.QueueHangUp();  // back at the main menu
   EXPECT_EQ(DoorMain(host), 0);
 
   const std::string file = dir.Read("GYR.STF");
@@ -460,7 +462,8 @@ TEST(VisitSetup, FillsTheTablesAndPathsWhole) {
   host.SetSystemPath(longDirectory);
   gyr::Visit visit(host);
   FillVisitTables(visit);
-  const std::array<std::int16_t, 11> wheel = {400, 1000, 600, 200, 2000, 0, 700, 500, 100, 900, 300};
+  const std::array<std::int16_t, 11> wheel = {400, 1000, 600, 200, 2000, 0,
+                                              700, 500,  100, 900, 300};
   EXPECT_EQ(visit.WheelValues, wheel);
   EXPECT_EQ(visit.MenuDescriptions[0], "Play Gyrandor");
   EXPECT_EQ(visit.MenuDescriptions[1], "View the high scores");

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "door/MainMenu.h"
-#include "term/KeyInput.h"
 #include "bbs/ActivityFile.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
+#include "door/MainMenu.h"
 #include "door/VisitSetup.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "term/KeyInput.h"
 #include "term/MainScreen.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -122,7 +122,8 @@ TEST(MainMenu, MovesTheMarkerWithWrap) {
   for (const Case& c : cases) {
     SCOPED_TRACE("keys \"" + c.keys + "\"");
     MenuRig rig;
-    for (const std::int16_t key : c.localKeys) rig.host.QueueLocalKey(static_cast<std::uint16_t>(key));
+    for (const std::int16_t key : c.localKeys)
+      rig.host.QueueLocalKey(static_cast<std::uint16_t>(key));
     rig.Run(c.keys);
     EXPECT_EQ(rig.visit.MenuChoice, c.item);
     rig.ExpectSelected(c.item);
@@ -139,7 +140,9 @@ TEST(MainMenu, OtherKeysChangeNothing) {
   rig.host.QueueLocalKey(static_cast<std::uint16_t>(KeyUp));
   rig.host.QueueLocalKey(static_cast<std::uint16_t>(KeyDown));
   rig.Run(RemoteKey('A') + RemoteKey('B') + RemoteKey('H') + RemoteKey('K') + RemoteKey('E') +
-          "82a 5\t\x01\xE1\xB4\x7F" + "\x1B" "x");
+          "82a 5\t\x01\xE1\xB4\x7F" +
+          "\x1B"
+          "x");
   EXPECT_EQ(rig.host.Output(), before);  // not one byte sent
   std::size_t i = 0;
   for (int row = 1; row <= 25; ++row) {

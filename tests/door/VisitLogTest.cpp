@@ -1,7 +1,6 @@
-#include "door/VisitLog.h"
-
 #include <gtest/gtest.h>
 
+#include "door/VisitLog.h"
 #include "visit/HighScoreTable.h"
 
 namespace gyr {
@@ -17,8 +16,10 @@ TEST(VisitEndText, SaysHowTheCallerLeftAndWhatTheyPlayed) {
   };
   const Case cases[] = {
       {"Esc", 0, 0, false, "Gyr 1.0 : \"Ann\" leaves (Esc): no game played"},
-      {"menu", 1, 1500, true, "Gyr 1.0 : \"Ann\" leaves (menu): 1 game, best 1500, entered the high scores"},
-      {"idle", 3, 0, false, "Gyr 1.0 : \"Ann\" leaves (idle): 3 games, best 0, not in the high scores"},
+      {"menu", 1, 1500, true,
+       "Gyr 1.0 : \"Ann\" leaves (menu): 1 game, best 1500, entered the high scores"},
+      {"idle", 3, 0, false,
+       "Gyr 1.0 : \"Ann\" leaves (idle): 3 games, best 0, not in the high scores"},
   };
   for (const Case& c : cases) {
     HighScoreTable table;

@@ -105,13 +105,13 @@ inline constexpr std::string_view kSolution = "THE QUICK BROWN FOX JUMPS OVER TH
 std::string PuzzleFile();  // one pair: a category and kPuzzle
 
 // Texts the door sends at each step, as the scripts wait for them.
-inline constexpr std::string_view kAtPause = "Ready?";        // the pause after the title
-inline constexpr std::string_view kAtMenu = "Play";           // item 0 of the main menu
-inline constexpr std::string_view kAtGameMenu = "SpinIt";     // the spin item's comment
-inline constexpr std::string_view kAtConsonant = "hich";      // Which consonant do you want
-inline constexpr std::string_view kAtSolve = "solution";      // Enter your solution
-inline constexpr std::string_view kAtQuestion = "another";    // Play another game ?
-inline constexpr std::string_view kAtFarewell = "Bergh";      // the credit line
+inline constexpr std::string_view kAtPause = "Ready?";      // the pause after the title
+inline constexpr std::string_view kAtMenu = "Play";         // item 0 of the main menu
+inline constexpr std::string_view kAtGameMenu = "SpinIt";   // the spin item's comment
+inline constexpr std::string_view kAtConsonant = "hich";    // Which consonant do you want
+inline constexpr std::string_view kAtSolve = "solution";    // Enter your solution
+inline constexpr std::string_view kAtQuestion = "another";  // Play another game ?
+inline constexpr std::string_view kAtFarewell = "Bergh";    // the credit line
 
 // From the main menu: one round of spins, each naming the next consonant,
 // then the solution, up to the play-again question. Empty when every step
@@ -139,8 +139,8 @@ class DoorRandom {
 // One round on a one-puzzle word file as the door plays it from a seed:
 // spins, each followed by the next consonant of the list, then the solution.
 struct PlannedGame {
-  std::uint32_t score = 0;   // the result of the round when no spin went bankrupt
-  bool bankrupt = false;     // some spin stopped on the bankrupt segment
+  std::uint32_t score = 0;  // the result of the round when no spin went bankrupt
+  bool bankrupt = false;    // some spin stopped on the bankrupt segment
 };
 PlannedGame PlanGame(std::uint32_t seed, std::string_view puzzle, std::string_view consonants);
 

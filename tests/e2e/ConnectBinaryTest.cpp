@@ -4,8 +4,9 @@
 // and handle -1, starts the door with the port and pipes the caller's
 // terminal to the first connection made to it. The bytes are plain, with a
 // lone CR for Enter. The test's listener plays the host and the caller.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -79,8 +80,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // What ENiGMA writes: comm type 2, handle -1 and always 546 minutes.
 std::string EnigmaDoor32(const std::string& alias) {
-  return Lines({"2", "-1", "38400", "ENiGMA 1/2 v0.5.0", "1", "Ann Real", alias, "10", "546", "1",
-                "2"});
+  return Lines(
+      {"2", "-1", "38400", "ENiGMA 1/2 v0.5.0", "1", "Ann Real", alias, "10", "546", "1", "2"});
 }
 
 // The texts of the log lines, without date, time and node.
@@ -118,8 +119,8 @@ class ConnectBinary : public ::testing::Test {
   std::unique_ptr<BinaryRun> Start(int port, std::vector<std::string> extra = {},
                                    const std::string& dropFile = "door32.sys") const {
     BinaryRunOptions options;
-    options.arguments = {"--dropfile", node_.File(dropFile), "--path", system_.Path(),
-                         "--fast",     "--connect",          std::to_string(port)};
+    options.arguments = {"--dropfile", node_.File(dropFile), "--path", system_.Path(), "--fast",
+                         "--connect",  std::to_string(port)};
     options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
     options.directory = system_.Path();
     return std::make_unique<BinaryRun>(options);
@@ -180,10 +181,11 @@ TEST_F(ConnectBinary, PlaysAGameOnTheConnectionItMakesToTheHost) {
   // where its caller is.
   const std::vector<std::string> log = LogTexts(system_.Read("GYR.LOG"));
   ASSERT_EQ(log.size(), 3u) << system_.Read("GYR.LOG");
-  EXPECT_EQ(log[0], "Gyrandor host: \"" + std::string(kName) + "\" enters on node 2 by connection to 127.0.0.1:" +
+  EXPECT_EQ(log[0], "Gyrandor host: \"" + std::string(kName) +
+                        "\" enters on node 2 by connection to 127.0.0.1:" +
                         std::to_string(host.Port()) + ", cp437");
-  EXPECT_EQ(log[2], "Gyr 1.0 : \"" + std::string(kName) + "\" leaves (Esc): 1 game, best " + std::to_string(expected) +
-                        ", entered the high scores");
+  EXPECT_EQ(log[2], "Gyr 1.0 : \"" + std::string(kName) + "\" leaves (Esc): 1 game, best " +
+                        std::to_string(expected) + ", entered the high scores");
 }
 
 TEST_F(ConnectBinary, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
@@ -208,8 +210,17 @@ TEST_F(ConnectBinary, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
   }());
   const Case cases[] = {
       {"the host closes the connection", End::HostCloses, {}, "door32.sys", "hang-up", ""},
-      {"idle", End::Wait, {"--idle", "2"}, "door32.sys", "idle", "No key pressed for too long. Goodbye!"},
-      {"time limit", End::Wait, {}, "DOOR.SYS", "time limit",
+      {"idle",
+       End::Wait,
+       {"--idle", "2"},
+       "door32.sys",
+       "idle",
+       "No key pressed for too long. Goodbye!"},
+      {"time limit",
+       End::Wait,
+       {},
+       "DOOR.SYS",
+       "time limit",
        "Your time for this call is used up. Goodbye!"},
   };
   for (const Case& c : cases) {

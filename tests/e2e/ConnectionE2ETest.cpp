@@ -81,8 +81,8 @@ TEST_P(LinkE2E, CallerWhoTypesNothingIsSentAwayCleanly) {
   EXPECT_EQ(activity.substr(0, 31), std::string(31, '\0'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, LinkE2E,
-                         ::testing::Values(Charset::Cp437, Charset::Utf8), CharsetTestName);
+INSTANTIATE_TEST_SUITE_P(Charsets, LinkE2E, ::testing::Values(Charset::Cp437, Charset::Utf8),
+                         CharsetTestName);
 
 // Where the caller is when the line drops: each waits for keys its own way,
 // and the last one in a pause of the door's, played in real time.
@@ -161,17 +161,16 @@ TEST_P(HangUpE2E, EndsCleanlyAndBlanksTheActivityRecord) {
   EXPECT_EQ(after.substr(31, 31), other.substr(31, 31));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, HangUpE2E,
-    ::testing::Values(HangUpCase{HangUpPoint::MainMenu, Charset::Cp437},
-                      HangUpCase{HangUpPoint::MainMenu, Charset::Utf8},
-                      HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Cp437},
-                      HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Utf8},
-                      HangUpCase{HangUpPoint::SolutionInput, Charset::Cp437},
-                      HangUpCase{HangUpPoint::SolutionInput, Charset::Utf8},
-                      HangUpCase{HangUpPoint::LetterPause, Charset::Cp437},
-                      HangUpCase{HangUpPoint::LetterPause, Charset::Utf8}),
-    HangUpName);
+INSTANTIATE_TEST_SUITE_P(Points, HangUpE2E,
+                         ::testing::Values(HangUpCase{HangUpPoint::MainMenu, Charset::Cp437},
+                                           HangUpCase{HangUpPoint::MainMenu, Charset::Utf8},
+                                           HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Cp437},
+                                           HangUpCase{HangUpPoint::ConsonantPrompt, Charset::Utf8},
+                                           HangUpCase{HangUpPoint::SolutionInput, Charset::Cp437},
+                                           HangUpCase{HangUpPoint::SolutionInput, Charset::Utf8},
+                                           HangUpCase{HangUpPoint::LetterPause, Charset::Cp437},
+                                           HangUpCase{HangUpPoint::LetterPause, Charset::Utf8}),
+                         HangUpName);
 
 }  // namespace
 }  // namespace gyr::e2e

@@ -3,6 +3,7 @@
 // node's own folder, and the caller is on standard input and output or on a
 // telnet socket the door inherits.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -75,9 +76,37 @@ std::string DorInfo(bool ansi, const std::string& graphics) {
 }
 
 std::string ChainTxt(bool ansi) {
-  return Lines({"5", "dee", "Dee Real", "", "30", "F", "0", "01/01/24", "80", "25", "30", "0", "0",
-                ansi ? "1" : "0", "1", "3600.00", "/bbs/gfiles/", "/bbs/data/", "GYR.LOG", "38400",
-                "0", "Test BBS", "", "0", "0", "0", "0", "0", "0", "8N1", "0"});
+  return Lines({"5",
+                "dee",
+                "Dee Real",
+                "",
+                "30",
+                "F",
+                "0",
+                "01/01/24",
+                "80",
+                "25",
+                "30",
+                "0",
+                "0",
+                ansi ? "1" : "0",
+                "1",
+                "3600.00",
+                "/bbs/gfiles/",
+                "/bbs/data/",
+                "GYR.LOG",
+                "38400",
+                "0",
+                "Test BBS",
+                "",
+                "0",
+                "0",
+                "0",
+                "0",
+                "0",
+                "0",
+                "8N1",
+                "0"});
 }
 
 const std::vector<DropFile>& DropFiles() {
@@ -167,9 +196,7 @@ class DoorBinary : public ::testing::Test {
 
   std::string System() const { return root_.File("bbs/doors/gyrandor/"); }
   std::string SystemFile(std::string_view name) const { return System() + std::string(name); }
-  bool SystemHas(std::string_view name) const {
-    return std::filesystem::exists(SystemFile(name));
-  }
+  bool SystemHas(std::string_view name) const { return std::filesystem::exists(SystemFile(name)); }
   void WriteSystemFile(std::string_view name, std::string_view bytes) const {
     root_.Write("bbs/doors/gyrandor/" + std::string(name), bytes);
   }
@@ -252,7 +279,8 @@ TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
       ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
       const std::string name = realNames ? drop.realName : drop.alias;
       EXPECT_EQ(log[0].text, "Gyrandor host: \"" + name + "\" enters on node " +
-                                 std::to_string(drop.node) + " by standard input and output, cp437");
+                                 std::to_string(drop.node) +
+                                 " by standard input and output, cp437");
       EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
       EXPECT_EQ(log[1].node, drop.node);
       EXPECT_EQ(log[2].text, "Gyr 1.0 : \"" + name + "\" leaves (Esc): 1 game, best " +
@@ -329,8 +357,8 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName + " holding " + std::to_string(c.text.size()) + " bytes");
-    const std::string path =
-        c.create ? WriteDropFile(c.fileName, c.text) : root_.File("bbs/node1/temp/none/" + c.fileName);
+    const std::string path = c.create ? WriteDropFile(c.fileName, c.text)
+                                      : root_.File("bbs/node1/temp/none/" + c.fileName);
     BinaryRun door(Door(path));
     ASSERT_TRUE(door.Started());
     const auto status = door.Wait(5s);
@@ -371,7 +399,8 @@ TEST_F(DoorBinary, OnSocketEnterAtThePauseThenEscSaysFarewell) {
     // A second Enter from the line end would have started a game, where Esc
     // means nothing.
     std::this_thread::sleep_for(150ms);
-    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell)) << testing::ScreenRow(line.peer.Data(), 20);
+    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell))
+        << testing::ScreenRow(line.peer.Data(), 20);
     const auto status = door->Wait(5s);
     EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
     EXPECT_TRUE(line.peer.WaitForEnd(2s)) << "the door kept the socket open";
@@ -402,8 +431,8 @@ TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
   // Any byte of a command inside the answer would make it wrong.
   const std::string solution(testing::kSolution);
   const std::string typed = solution.substr(0, 10) + kNop + solution.substr(10, 10) + kWindowSize +
-                            solution.substr(20, 10) + kAreYouThere + kDoEcho +
-                            solution.substr(30) + "\r\n";
+                            solution.substr(20, 10) + kAreYouThere + kDoEcho + solution.substr(30) +
+                            "\r\n";
   ASSERT_TRUE(caller.Step(typed, testing::kAtQuestion))
       << testing::ScreenRow(testing::ParseTelnet(line.peer.Data()).data, 22);
   ASSERT_TRUE(caller.Step(kNop + "N", testing::kAtMenu));
@@ -448,7 +477,8 @@ TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) 
   EXPECT_TRUE(parsed.commands.empty()) << parsed.commands.front();
   EXPECT_NE(listed.find("J\xFF\xFFrgen"), std::string::npos);
   EXPECT_EQ(listed.find("J\xFFr"), std::string::npos);
-  const std::string screen = testing::ParseTelnet(wire.substr(0, wire.find(listed) + listed.size())).data;
+  const std::string screen =
+      testing::ParseTelnet(wire.substr(0, wire.find(listed) + listed.size())).data;
   EXPECT_NE(testing::ScreenRow(screen, 5).find(name), std::string::npos)
       << testing::ScreenRow(screen, 5);
 
@@ -469,31 +499,90 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     Line line;
     End end;
     std::vector<std::string> extra;
-    std::string doorSysSeconds;   // DOOR.SYS instead of DOOR32.SYS when set
+    std::string doorSysSeconds;  // DOOR.SYS instead of DOOR32.SYS when set
     bool playFirst;
-    std::string logText;          // the host's log line
-    std::string how;              // how the door's last log line says the caller left
-    std::string notice;           // what row 24 says at the end, if anything
-    std::string warning;          // a text the door sent before the end
+    std::string logText;  // the host's log line
+    std::string how;      // how the door's last log line says the caller left
+    std::string notice;   // what row 24 says at the end, if anything
+    std::string warning;  // a text the door sent before the end
     std::chrono::milliseconds atLeast;
   };
   const Case cases[] = {
-      {"the caller's line drops", Line::Socket, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
-      {"the caller's pipe closes", Line::Pipes, End::PeerCloses, {}, "", true, "caller hung up", "hang-up", "", "", 0ms},
+      {"the caller's line drops",
+       Line::Socket,
+       End::PeerCloses,
+       {},
+       "",
+       true,
+       "caller hung up",
+       "hang-up",
+       "",
+       "",
+       0ms},
+      {"the caller's pipe closes",
+       Line::Pipes,
+       End::PeerCloses,
+       {},
+       "",
+       true,
+       "caller hung up",
+       "hang-up",
+       "",
+       "",
+       0ms},
       {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGHUP on pipes", Line::Pipes, End::Hup, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
+      {"SIGHUP on pipes",
+       Line::Pipes,
+       End::Hup,
+       {},
+       "",
+       false,
+       "ended by a signal",
+       "signal",
+       "",
+       "",
+       0ms},
       {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGTERM on a socket", Line::Socket, End::Term, {}, "", false, "ended by a signal", "signal", "", "", 0ms},
-      {"idle", Line::Socket, End::None, {"--idle", "2"}, "", false, "caller idle too long", "idle",
-       "No key pressed for too long. Goodbye!", "still there?", 1500ms},
-      {"time limit", Line::Pipes, End::None, {}, "2", false, "time limit reached", "time limit",
-       "Your time for this call is used up. Goodbye!", "", 1500ms},
+      {"SIGTERM on a socket",
+       Line::Socket,
+       End::Term,
+       {},
+       "",
+       false,
+       "ended by a signal",
+       "signal",
+       "",
+       "",
+       0ms},
+      {"idle",
+       Line::Socket,
+       End::None,
+       {"--idle", "2"},
+       "",
+       false,
+       "caller idle too long",
+       "idle",
+       "No key pressed for too long. Goodbye!",
+       "still there?",
+       1500ms},
+      {"time limit",
+       Line::Pipes,
+       End::None,
+       {},
+       "2",
+       false,
+       "time limit reached",
+       "time limit",
+       "Your time for this call is used up. Goodbye!",
+       "",
+       1500ms},
   };
   std::uint32_t expected = 0;
   const std::uint32_t seed = PayingSeed("T", expected);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* file : {"GYR.STF", "GYR.LOG", "TOLVAN.ON"}) std::filesystem::remove(SystemFile(file));
+    for (const char* file : {"GYR.STF", "GYR.LOG", "TOLVAN.ON"})
+      std::filesystem::remove(SystemFile(file));
     std::vector<std::string> extra = c.extra;
     extra.insert(extra.end(), {"--seed", std::to_string(seed)});
 
@@ -524,10 +613,17 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
 
     const auto ending = std::chrono::steady_clock::now();
     switch (c.end) {
-      case End::PeerCloses: caller.keys.Close(); break;
-      case End::Hup: door->Signal(SIGHUP); break;
-      case End::Term: door->Signal(SIGTERM); break;
-      case End::None: break;
+      case End::PeerCloses:
+        caller.keys.Close();
+        break;
+      case End::Hup:
+        door->Signal(SIGHUP);
+        break;
+      case End::Term:
+        door->Signal(SIGTERM);
+        break;
+      case End::None:
+        break;
     }
     const auto status = door->Wait(c.end == End::None ? 10s : 3s);
     const auto now = std::chrono::steady_clock::now();
@@ -544,11 +640,12 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
       return l.text == "Gyrandor host: " + c.logText && l.node == node;
     })) << ReadSystemFile("GYR.LOG");
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().text,
-              "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") +
-                  "\" leaves (" + c.how + "): " +
-                  (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
-                               : std::string("no game played")));
+    EXPECT_EQ(
+        log.back().text,
+        "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") + "\" leaves (" +
+            c.how + "): " +
+            (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
+                         : std::string("no game played")));
     if (!c.notice.empty()) {
       const std::string bytes =
           c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();

@@ -57,7 +57,7 @@ TEST_F(RealHostTest, PollsBetweenKeysSleepOnTheLine) {
   EXPECT_EQ(NowMs(), 0);
   const int waitsBefore = line_->waits + clock_->Sleeps();
   EXPECT_EQ(ReadKey(*host_, pending), '4');
-  EXPECT_EQ(NowMs(), 10'000);  // taken when it came
+  EXPECT_EQ(NowMs(), 10'000);                                    // taken when it came
   EXPECT_LE(line_->waits + clock_->Sleeps() - waitsBefore, 10);  // at most one wake-up a second
   EXPECT_GE(line_->waits - waitsBefore, 1);
   EXPECT_EQ(Row(Screen(), 1), "menu");

@@ -49,12 +49,18 @@ DoorOptions KnownPuzzleOptions(Charset charset) {
 PtyTerminal& DoorSession::Start() {
   const std::vector<std::string> arguments = {
       "--local",
-      "--path", dir_.Path(),
-      "--name", options_.name,
-      "--node", std::to_string(options_.node),
-      "--nodes", std::to_string(options_.nodes),
-      "--seed", std::to_string(options_.seed),
-      "--log", dir_.File("gyrandor.log"),
+      "--path",
+      dir_.Path(),
+      "--name",
+      options_.name,
+      "--node",
+      std::to_string(options_.node),
+      "--nodes",
+      std::to_string(options_.nodes),
+      "--seed",
+      std::to_string(options_.seed),
+      "--log",
+      dir_.File("gyrandor.log"),
   };
   std::vector<std::string> all = arguments;
   if (!options_.bareLocale) {

@@ -24,8 +24,7 @@ TEST_P(MainScreenE2E, MatchesTheFixtureCellByCell) {
   EXPECT_EQ(session.Compare(expected), "") << terminal.DumpCells(1, 25);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, MainScreenE2E,
-                         ::testing::Values(Charset::Cp437, Charset::Utf8),
+INSTANTIATE_TEST_SUITE_P(Charsets, MainScreenE2E, ::testing::Values(Charset::Cp437, Charset::Utf8),
                          [](const ::testing::TestParamInfo<Charset>& info) {
                            return std::string(CharsetName(info.param));
                          });

@@ -56,9 +56,20 @@ TEST(NodesBinary, SixteenNodesLeavingTogetherKeepTheBestTenScores) {
   for (int k = 0; k < kNodes; ++k) {
     Player& player = players[static_cast<std::size_t>(k)];
     testing::BinaryRunOptions options;
-    options.arguments = {"--local", "--path", shared.Path(), "--name", player.name,
-                         "--node", std::to_string(k + 1), "--nodes", std::to_string(kNodes),
-                         "--fast", "--charset", "cp437", "--seed", std::to_string(player.seed)};
+    options.arguments = {"--local",
+                         "--path",
+                         shared.Path(),
+                         "--name",
+                         player.name,
+                         "--node",
+                         std::to_string(k + 1),
+                         "--nodes",
+                         std::to_string(kNodes),
+                         "--fast",
+                         "--charset",
+                         "cp437",
+                         "--seed",
+                         std::to_string(player.seed)};
     options.directory = shared.Path();
     player.run = std::make_unique<BinaryRun>(options);
     ASSERT_TRUE(player.run->Started());
@@ -69,7 +80,8 @@ TEST(NodesBinary, SixteenNodesLeavingTogetherKeepTheBestTenScores) {
   for (Player& player : players) {
     SCOPED_TRACE(player.name);
     Wire wire{player.run->Input(), player.run->Output()};
-    ASSERT_TRUE(player.run->Output().WaitFor(testing::kAtPause, 10s)) << player.run->Errors().Data();
+    ASSERT_TRUE(player.run->Output().WaitFor(testing::kAtPause, 10s))
+        << player.run->Errors().Data();
     ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
     ASSERT_EQ(testing::PlayToQuestion(wire, kConsonants), "");
     ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
@@ -123,9 +135,18 @@ TEST(NodesBinary, TwoNodesStartedTogetherDrawTheirOwnPuzzles) {
     std::vector<std::unique_ptr<BinaryRun>> runs;
     for (int node = 1; node <= 2; ++node) {
       testing::BinaryRunOptions options;
-      options.arguments = {"--local", "--path", shared.Path(), "--name", "P" + std::to_string(node),
-                           "--node", std::to_string(node), "--nodes", "2", "--fast",
-                           "--charset", "cp437"};
+      options.arguments = {"--local",
+                           "--path",
+                           shared.Path(),
+                           "--name",
+                           "P" + std::to_string(node),
+                           "--node",
+                           std::to_string(node),
+                           "--nodes",
+                           "2",
+                           "--fast",
+                           "--charset",
+                           "cp437"};
       options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
       options.directory = shared.Path();
       runs.push_back(std::make_unique<BinaryRun>(options));

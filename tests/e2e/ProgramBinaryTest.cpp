@@ -21,11 +21,13 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun RunGyrandor(const testing::TempDir& dir, const std::string& arguments, const std::string& keys) {
+ProgramRun RunGyrandor(const testing::TempDir& dir, const std::string& arguments,
+                       const std::string& keys) {
   dir.Write("keys", keys);
-  const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "home' XDG_DATA_HOME= '" +
-                              GYR_BINARY + "' " + arguments + " <'" + dir.File("keys") + "' >'" +
-                              dir.File("out") + "' 2>'" + dir.File("err") + "'";
+  const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
+                              "home' XDG_DATA_HOME= '" + GYR_BINARY + "' " + arguments + " <'" +
+                              dir.File("keys") + "' >'" + dir.File("out") + "' 2>'" +
+                              dir.File("err") + "'";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("out"), dir.Read("err")};
 }
@@ -36,7 +38,7 @@ TEST(Gyrandor, PlaysALocalVisitFromAPipeAndEnds) {
   // Enter at the title, Esc at the main menu (then its wait runs out), and
   // the end of input after that.
   const ProgramRun run = RunGyrandor(dir, "--local --path system --fast --seed 1 --charset cp437",
-                              std::string("\r") + std::string(200, '\0') + "\x1b");
+                                     std::string("\r") + std::string(200, '\0') + "\x1b");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("\x1b[2J"), std::string::npos);
@@ -128,7 +130,8 @@ TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {
   const ProgramRun run = RunGyrandor(dir, "--format-puzzles list.txt", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Phrase\r\nHOLD YOUR +HORSES\r\n");
-  EXPECT_EQ(run.err, "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
+  EXPECT_EQ(run.err,
+            "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
 
   EXPECT_EQ(RunGyrandor(dir, "--format-puzzles missing.txt", "").status, 2);
 }
@@ -140,8 +143,10 @@ TEST(Gyrandor, HelpNamesTheDropFilesUnderDropfile) {
   ASSERT_NE(dropfile, std::string::npos) << help;
   const auto end = help.find('\n', dropfile);
   const std::string next = help.substr(end + 1, help.find('\n', end + 1) - end - 1);
-  EXPECT_NE(next.find("(DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"), std::string::npos) << next;
-  for (const char* option : {"--connect", "--who", "--reset-scores", "--check-puzzles", "--scores"}) {
+  EXPECT_NE(next.find("(DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)"), std::string::npos)
+      << next;
+  for (const char* option :
+       {"--connect", "--who", "--reset-scores", "--check-puzzles", "--scores"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -153,8 +158,8 @@ TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
     std::string scores;    // GYR.STF; empty: none
     std::string activity;  // TOLVAN.ON; empty: none
     const char* arguments;
-    std::string out;       // a part of standard output
-    std::string err;       // standard error, a part of it; empty: nothing there
+    std::string out;  // a part of standard output
+    std::string err;  // standard error, a part of it; empty: nothing there
   };
   std::string played(300, '\0');
   played.replace(0, 4, "Ann");
@@ -171,8 +176,10 @@ TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
        "there is no readable TOLVAN.ON in sys/"},
       {"--who on a blank file", "", std::string(93, '\0'), "--who --path sys",
        "Nobody is in Gyrandor now.\n", ""},
-      {"--who with a caller on node 3", "", activity, "--who --path sys", "node 3: Gyrandor : Playing\n", ""},
-      {"--reset-scores", played, "", "--reset-scores --path sys", "The high scores were:\n 1.  Ann", ""},
+      {"--who with a caller on node 3", "", activity, "--who --path sys",
+       "node 3: Gyrandor : Playing\n", ""},
+      {"--reset-scores", played, "", "--reset-scores --path sys", "The high scores were:\n 1.  Ann",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

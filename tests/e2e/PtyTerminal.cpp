@@ -368,8 +368,8 @@ std::string PtyTerminal::DumpCells(int first, int last) const {
       backs += Hex(attribute >> 4);
       fores += Hex(attribute & 0x0F);
     }
-    out += "row " + std::to_string(row) + " from 1\ng " + glyphs + "\nb " + backs + "\nf " +
-           fores + "\n";
+    out += "row " + std::to_string(row) + " from 1\ng " + glyphs + "\nb " + backs + "\nf " + fores +
+           "\n";
   }
   return out;
 }

@@ -1,13 +1,13 @@
 // The harness itself: the colours it reads back from libvterm must be the PC
 // attributes the door meant, however the encoder chose to ask for them, or
 // every screen comparison of the end-to-end tests would be off.
-#include "e2e/PtyTerminal.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <csignal>
 #include <string>
+
+#include "e2e/PtyTerminal.h"
 
 namespace gyr::e2e {
 namespace {
@@ -22,7 +22,8 @@ class PtyTerminalColours : public ::testing::TestWithParam<SgrCase> {};
 
 TEST_P(PtyTerminalColours, ReadsBackThePcAttribute) {
   const SgrCase& c = GetParam();
-  PtyTerminal terminal("/bin/sh", {"-c", std::string("printf '\\033[H") + c.sequence + "X'; sleep 5"},
+  PtyTerminal terminal("/bin/sh",
+                       {"-c", std::string("printf '\\033[H") + c.sequence + "X'; sleep 5"},
                        Charset::Utf8);
   ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.At(1, 1).glyph == U'X'; }, 3s))
       << terminal.Dump();
@@ -57,8 +58,9 @@ TEST(PtyTerminal, TranslatesCp437BytesAndKeepsUtf8WholeAcrossReads) {
   ASSERT_TRUE(cp437.WaitForText("█─", 3s)) << cp437.Dump();
 
   PtyTerminal utf8("/bin/sh",
-                   {"-c", "printf '\\342'; sleep 0.1; printf '\\226'; sleep 0.1; printf '\\210'; "
-                          "sleep 5"},
+                   {"-c",
+                    "printf '\\342'; sleep 0.1; printf '\\226'; sleep 0.1; printf '\\210'; "
+                    "sleep 5"},
                    Charset::Utf8);
   ASSERT_TRUE(utf8.WaitForText("█", 3s)) << utf8.Dump();
   EXPECT_EQ(utf8.PcCell(1, 1).glyph, 0xDB);

@@ -2,6 +2,7 @@
 // tells the port it got, takes a caller through the name to the title, and
 // stops cleanly on SIGTERM.
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -130,7 +131,7 @@ TEST(ServeBinary, ListensOnAFreePortServesACallerAndStopsOnSigterm) {
     ASSERT_TRUE(caller.WaitFor("Your name: "));
     caller.Send("Ann\r\n");
     EXPECT_TRUE(caller.WaitFor("Ready?")) << caller.Data();  // the pause after the title
-  }  // the caller's line drops
+  }                                                          // the caller's line drops
 
   const std::optional<int> status = server.Stop(10s);
   ASSERT_TRUE(status) << "the server did not stop on SIGTERM";

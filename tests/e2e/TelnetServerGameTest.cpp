@@ -3,6 +3,7 @@
 // on a node of its own while the others idle; every result reaches the
 // high-score file, and a caller who vanishes mid-game frees the node.
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -143,8 +144,9 @@ struct RealServer {
     door.systemPath = dir.Path();
     door.fast = true;
     door.seed = 7;  // the first spin pays
-    server = std::make_unique<ServerProcess>(
-        settings, [door](const ServedCaller& caller) { return RunServedDoor(caller, door, DoorMain); });
+    server = std::make_unique<ServerProcess>(settings, [door](const ServedCaller& caller) {
+      return RunServedDoor(caller, door, DoorMain);
+    });
   }
   std::string Log() const { return dir.File("GYR.LOG"); }
 };
@@ -194,7 +196,11 @@ TEST(TelnetServerGame, ACallerWhoVanishesMidGameFreesTheNodeWithinASecond) {
   ASSERT_TRUE(Step(*gone, "\r", "Spin wheel"));
   gone->Vanish();
   const auto vanished = Clock::now();
-  ASSERT_TRUE(Eventually([&] { return CountLogLines(served.Log(), {"node 2: ", "left node 2"}) == 1; }, 1s));
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return CountLogLines(served.Log(), {"node 2: ", "left node 2"}) == 1;
+      },
+      1s));
   EXPECT_LT(Clock::now() - vanished, 1s);
   EXPECT_EQ(served.dir.Read("TOLVAN.ON").substr(31, 31), std::string(31, '\0'));
 

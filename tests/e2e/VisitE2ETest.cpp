@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "e2e/DoorSession.h"
 #include "ansi/Cp437.h"
+#include "e2e/DoorSession.h"
 
 namespace gyr::e2e {
 namespace {
@@ -20,8 +20,8 @@ std::string Glyph(char32_t glyph) {
 
 // Checks one rendered cell: its glyph and its PC attribute (for a blank only
 // the background, since its foreground does not show).
-::testing::AssertionResult CellIs(const PtyTerminal& terminal, int column, int row,
-                                  char32_t glyph, int attribute) {
+::testing::AssertionResult CellIs(const PtyTerminal& terminal, int column, int row, char32_t glyph,
+                                  int attribute) {
   const TermCell cell = terminal.At(column, row);
   const int mask = glyph == U' ' ? 0xF0 : 0xFF;
   if (cell.glyph == glyph && (cell.Attribute() & mask) == (attribute & mask)) {
@@ -234,8 +234,8 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
     ASSERT_TRUE(t.WaitForText(kPausePrompt)) << t.Dump();
     EXPECT_EQ(t.RowText(5, 10, 49), " 1.  Zoë Lovelace              " + Number("%9u", result));
     for (int place = 2; place <= 10; ++place) {
-      EXPECT_EQ(t.RowText(place + 4, 10, 49),
-                Number("%2u.  ", static_cast<unsigned>(place)) + "Gyrandor                          0")
+      EXPECT_EQ(t.RowText(place + 4, 10, 49), Number("%2u.  ", static_cast<unsigned>(place)) +
+                                                  "Gyrandor                          0")
           << t.Dump();
     }
     // The logo is gone from the work area while the list shows.
@@ -263,7 +263,9 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
   const std::string scores = session.SystemDir().Read("GYR.STF");
   ASSERT_EQ(scores.size(), 300u);
   EXPECT_EQ(scores.substr(0, 13), std::string("Zo\x89 Lovelace\0", 13));
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(scores[i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(scores[i]));
+  };
   EXPECT_EQ(byte(26) | byte(27) << 8 | byte(28) << 16 | byte(29) << 24, result);
   for (std::size_t record = 1; record < 10; ++record) {
     EXPECT_EQ(scores.substr(record * 30, 9), std::string("Gyrandor\0", 9)) << "record " << record;

@@ -63,7 +63,10 @@ TEST_F(BoardTest, CountsEveryLetterCellThatIsNotAnUpperCaseVowel) {
 }
 
 TEST_F(BoardTest, RevealedControlByteShowsAsPlaceholder) {
-  DrawBoard(visit, "A\x1B" "B", true);
+  DrawBoard(visit,
+            "A\x1B"
+            "B",
+            true);
   EXPECT_EQ(host.Output().find('\x1B'), std::string::npos);
   EXPECT_EQ(Row(5, 4, 15), "▌A▐ ▌·▐ ▌B▐ ");
 }
@@ -98,10 +101,10 @@ TEST_F(BoardTest, RevealLetterMessages) {
     std::uint32_t score;
     int consonantsLeft;
   };
-  for (const Case& c : {Case{"BOB", 'O', "1 O found     ", 100, 2},
-                        Case{"BOB", 'B', "2 B's found   ", 100 + 2 * 600, 0},
-                        Case{"BOB", 'Z', "Sorry, no Z   ", 100, 2},
-                        Case{"bob", 'B', "Sorry, no B   ", 100, 2}}) {
+  for (const Case& c :
+       {Case{"BOB", 'O', "1 O found     ", 100, 2},
+        Case{"BOB", 'B', "2 B's found   ", 100 + 2 * 600, 0},
+        Case{"BOB", 'Z', "Sorry, no Z   ", 100, 2}, Case{"bob", 'B', "Sorry, no B   ", 100, 2}}) {
     SCOPED_TRACE(c.letter);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "visit/Visit.h"
 #include "host/Lcg.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace gyr::testing {
 

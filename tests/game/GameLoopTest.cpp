@@ -168,7 +168,8 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   EXPECT_EQ(visit.game.Score, 0u);
   EXPECT_EQ(visit.game.LastRoundScore, 1200u);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{1200});
-  EXPECT_NE(host.Output().find("\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
+  EXPECT_NE(host.Output().find(
+                "\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
             std::string::npos);
   EXPECT_EQ(Count("Play another game ? "), 1) << "no question after the stop item";
   EXPECT_EQ(host.Screen().At(66, 5 + kBankruptSegment).glyph, ' ') << "pointer erased at the end";
@@ -203,11 +204,11 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
     const char* answer;
     bool correct;
   };
-  for (const Case& c : {Case{"GOOD MORNING", true}, Case{"GOOD+MORNING", false},
-                        Case{"GOOD +MORNING", false}, Case{"GOODMORNING", false},
-                        Case{"GOOD  MORNING", true}, Case{"GOOD MORNING ", true},
-                        Case{"  GOOD   MORNING  ", true}, Case{"GOOD MORNIN G", false},
-                        Case{"GOOD MORNING.", false}}) {
+  for (const Case& c :
+       {Case{"GOOD MORNING", true}, Case{"GOOD+MORNING", false}, Case{"GOOD +MORNING", false},
+        Case{"GOODMORNING", false}, Case{"GOOD  MORNING", true}, Case{"GOOD MORNING ", true},
+        Case{"  GOOD   MORNING  ", true}, Case{"GOOD MORNIN G", false},
+        Case{"GOOD MORNING.", false}}) {
     SCOPED_TRACE(c.answer);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
@@ -292,11 +293,11 @@ TEST_F(GameLoopTest, KeysTypedDuringResultsAndAfterTheAnswerAreDropped) {
   host.QueueKeys("66\rBOBX\r");  // wrong: its pause ...
   host.QueueKeys("\r");          // ... with an Enter typed into it
   host.QueueEmptyPolls(1);
-  host.QueueKeys("\rBOB\r");     // the solve item is still the selected one
+  host.QueueKeys("\rBOB\r");  // the solve item is still the selected one
   host.QueueEmptyPolls(1);
-  host.QueueKeys("Y\r");      // another round, and the Enter after the Y
+  host.QueueKeys("Y\r");  // another round, and the Enter after the Y
   host.QueueEmptyPolls(1);
-  host.QueueKeys("4\r");      // stop at once
+  host.QueueKeys("4\r");  // stop at once
   PlayGame(visit);
 
   EXPECT_TRUE(host.ScriptDone());
@@ -310,8 +311,8 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
     const char* keys;
     int item;
   };
-  for (const Case& c : {Case{"4", 3}, Case{"44", 2}, Case{"\x1B[D", 3}, Case{"6", 1},
-                        Case{"46", 0}, Case{"4\x1B[C", 0}, Case{"6666", 0}, Case{"x6", 1}}) {
+  for (const Case& c : {Case{"4", 3}, Case{"44", 2}, Case{"\x1B[D", 3}, Case{"6", 1}, Case{"46", 0},
+                        Case{"4\x1B[C", 0}, Case{"6666", 0}, Case{"x6", 1}}) {
     SCOPED_TRACE(c.keys);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;

@@ -1,5 +1,3 @@
-#include "game/PuzzleCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/PuzzleCheck.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -75,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"long-line.wrd", kCheckProblems, {{2, "69 characters long; at most 68"}}},
         Case{"long-category.wrd", kCheckProblems, {{1, "category is 41 characters"}}},
         Case{"empty-category.wrd", kCheckProblems, {{1, "empty category line"}}},
-        Case{"control-category.wrd", kCheckProblems, {{1, "control characters in the category: 0x09"}}},
+        Case{"control-category.wrd",
+             kCheckProblems,
+             {{1, "control characters in the category: 0x09"}}},
         // A bare CR joins two lines, so the pairing shifts after it.
         Case{"lone-cr.wrd",
              kCheckProblems,
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
              kCheckProblems,
              {{2, "splits the word \"SUN+FLOWER\""}, {4, "splits the word \"BAD,+UGLY\""}}},
         Case{"two-blanks.wrd", kCheckProblems, {{2, "blanks on both sides"}}},
-        Case{"edge-blanks.wrd", kCheckProblems, {{2, "starts with a blank"}, {4, "ends with a blank"}}}),
+        Case{"edge-blanks.wrd",
+             kCheckProblems,
+             {{2, "starts with a blank"}, {4, "ends with a blank"}}}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name;
       for (const char c : info.param.file.substr(0, info.param.file.find('.'))) {
@@ -105,9 +108,9 @@ TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
   const testing::TempDir dir;
   dir.Write("PLAY.WRD",
             "Phrase\r\nRED FOX +RUNS\r\n"
-            "Phrase\r\nRED +FOX RUNS\r\n"   // the same solution, broken elsewhere
-            "Food\r\nSPLIT  CAKE\r\n"       // two blanks in a row
-            "Word\r\nABBA\r\n"              // one consonant
+            "Phrase\r\nRED +FOX RUNS\r\n"  // the same solution, broken elsewhere
+            "Food\r\nSPLIT  CAKE\r\n"      // two blanks in a row
+            "Word\r\nABBA\r\n"             // one consonant
             "Word\r\nBCD FGH\r\n");
   const std::string path = dir.File("PLAY.WRD");
 
@@ -120,9 +123,12 @@ TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
   const std::vector<std::string> expected = {
       path + ":4: warning: the same solution as the puzzle on line 2",
       path + ":6: warning: two blanks in a row, which the caller has to type as well",
-      path + ":8: warning: only 1 different consonant ('B'): few spins before nothing is left to uncover",
-      path + ": 5 puzzles in 3 categories; the largest board has 2 lines (line 2), the widest line "
-             "11 cells (line 6); 0 problems, 3 warnings",
+      path +
+          ":8: warning: only 1 different consonant ('B'): few spins before nothing is left to "
+          "uncover",
+      path +
+          ": 5 puzzles in 3 categories; the largest board has 2 lines (line 2), the widest line "
+          "11 cells (line 6); 0 problems, 3 warnings",
   };
   EXPECT_EQ(Lines(out.str()), expected);
 }
@@ -131,14 +137,17 @@ TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
   const testing::TempDir dir;
   dir.Write("MIXED.WRD", "Word\r\nabc\r\nWord\r\nBOB\r\n");
   std::ostringstream out;
-  EXPECT_EQ(CheckPuzzleFile(dir.File("MIXED.WRD"), out, PuzzleCheckOutput{true, true}), kCheckProblems);
+  EXPECT_EQ(CheckPuzzleFile(dir.File("MIXED.WRD"), out, PuzzleCheckOutput{true, true}),
+            kCheckProblems);
   const std::vector<std::string> lines = Lines(out.str());
   ASSERT_EQ(lines.size(), 3u) << out.str();
   EXPECT_NE(lines[0].find(":2: lower-case letters"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find(":4: warning: only 1 different consonant"), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[2], dir.File("MIXED.WRD") + ": 2 puzzles in 1 category; the largest board has 1 "
-                                              "line (line 2), the widest line 3 cells (line 2); 1 "
-                                              "problem, 1 warning");
+  EXPECT_NE(lines[1].find(":4: warning: only 1 different consonant"), std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[2], dir.File("MIXED.WRD") +
+                          ": 2 puzzles in 1 category; the largest board has 1 "
+                          "line (line 2), the widest line 3 cells (line 2); 1 "
+                          "problem, 1 warning");
 }
 
 TEST(PuzzleCheck, UnreadableFileGivesStatusTwoAndOneMessage) {

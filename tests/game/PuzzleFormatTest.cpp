@@ -1,5 +1,3 @@
-#include "game/PuzzleFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "game/PuzzleCheck.h"
+#include "game/PuzzleFormat.h"
 #include "host/Lcg.h"
 #include "support/TempDir.h"
 
@@ -83,34 +82,34 @@ TEST(PuzzleFormat, RefusesSolutionsTheBoardCannotShow) {
 TEST(PuzzleFormat, FormatsAListAndReportsItsBadLines) {
   const testing::TempDir dir;
   const std::string list =
-      "# Home-made puzzles\n"                           // 1
-      "\n"                                              // 2
-      "Phrase\tbetter late than never\r\n"              // 3: CR LF
-      "   \t  \n"                                       // 4: blank
-      "Phrase BETTER SAFE THAN SORRY\n"                 // 5: no tab
-      "\tA KEY\n"                                       // 6: no category
-      "  \tA KEY\n"                                     // 7: blanks only
-      + std::string(41, 'C') + "\tA KEY\n"              // 8: category too long
-      + std::string(40, 'C') + "\tA KEY\n"              // 9: 40 characters fit
-      "  Thing  \t  a door\tknob\n"                     // 10: a second tab
-      "Thing\tTHE UNCOPYRIGHTABLE BOOK\n"               // 11
-      "Place\tthe corner shop";                         // 12: no line end
+      "# Home-made puzzles\n"               // 1
+      "\n"                                  // 2
+      "Phrase\tbetter late than never\r\n"  // 3: CR LF
+      "   \t  \n"                           // 4: blank
+      "Phrase BETTER SAFE THAN SORRY\n"     // 5: no tab
+      "\tA KEY\n"                           // 6: no category
+      "  \tA KEY\n"                         // 7: blanks only
+      + std::string(41, 'C') + "\tA KEY\n"  // 8: category too long
+      + std::string(40, 'C') +
+      "\tA KEY\n"                          // 9: 40 characters fit
+      "  Thing  \t  a door\tknob\n"        // 10: a second tab
+      "Thing\tTHE UNCOPYRIGHTABLE BOOK\n"  // 11
+      "Place\tthe corner shop";            // 12: no line end
   dir.Write("list.txt", list);
   const std::string path = dir.File("list.txt");
   std::ostringstream out;
   std::ostringstream problems;
   EXPECT_EQ(FormatPuzzleFile(path, out, problems), kCheckProblems);
-  EXPECT_EQ(out.str(),
-            "Phrase\r\nBETTER LATE +THAN NEVER\r\n" + std::string(40, 'C') +
-                "\r\nA KEY\r\nPlace\r\nTHE CORNER +SHOP\r\n");
-  EXPECT_EQ(problems.str(),
-            path + ":5: no tab between the category and the solution\n" +
-            path + ":6: empty category before the tab\n" +
-            path + ":7: empty category before the tab\n" +
-            path + ":8: the category is 41 characters long; at most 40 are shown\n" +
-            path + ":10: the board cannot show 0x09 (letters A to Z, blanks and , . ' - only)\n" +
-            path + ":11: the word \"UNCOPYRIGHTABLE\" is 15 characters long; at most 14 fit on a "
-                   "board line\n");
+  EXPECT_EQ(out.str(), "Phrase\r\nBETTER LATE +THAN NEVER\r\n" + std::string(40, 'C') +
+                           "\r\nA KEY\r\nPlace\r\nTHE CORNER +SHOP\r\n");
+  EXPECT_EQ(
+      problems.str(),
+      path + ":5: no tab between the category and the solution\n" + path +
+          ":6: empty category before the tab\n" + path + ":7: empty category before the tab\n" +
+          path + ":8: the category is 41 characters long; at most 40 are shown\n" + path +
+          ":10: the board cannot show 0x09 (letters A to Z, blanks and , . ' - only)\n" + path +
+          ":11: the word \"UNCOPYRIGHTABLE\" is 15 characters long; at most 14 fit on a "
+          "board line\n");
 
   dir.Write("out.wrd", out.str());
   std::ostringstream check;
@@ -119,7 +118,8 @@ TEST(PuzzleFormat, FormatsAListAndReportsItsBadLines) {
 
 TEST(PuzzleFormat, CleanListGivesStatusZeroAndTrimsTheCategoryAndMark) {
   const testing::TempDir dir;
-  dir.Write("list.txt", "\xEF\xBB\xBF  Food and Drink \tfish and chips\n");  // a UTF-8 byte-order mark
+  dir.Write("list.txt",
+            "\xEF\xBB\xBF  Food and Drink \tfish and chips\n");  // a UTF-8 byte-order mark
   std::ostringstream out;
   std::ostringstream problems;
   EXPECT_EQ(FormatPuzzleFile(dir.File("list.txt"), out, problems), kCheckClean);
@@ -141,7 +141,8 @@ TEST(PuzzleFormat, ListsThatGiveNoFileTheGameCanRead) {
       {"empty", "", kCheckProblems, ": no puzzles to write"},
       {"only comments", "# nothing yet\n\n", kCheckProblems, ": no puzzles to write"},
       {"all bad", "Thing\tA KEY?\n", kCheckProblems, ": no puzzles to write"},
-      {"a line without end", std::string(5000, 'A'), kCheckProblems, ":1: the line is 5000 characters"},
+      {"a line without end", std::string(5000, 'A'), kCheckProblems,
+       ":1: the line is 5000 characters"},
       {"beyond the game's count", many, kCheckProblems, ":32768: more than 32767 puzzles"},
   };
   for (const Case& c : cases) {
@@ -180,9 +181,22 @@ TEST(PuzzleFormat, UnreadableListOrUnwritableOutputGivesStatusTwo) {
 // checker and keeps the solution as the answer; whatever is refused really
 // needs more than the board has.
 TEST(PuzzleFormat, EverythingWrittenPassesTheChecker) {
-  static const char* const kWords[] = {
-      "A", "AN", "OF", "THE", "KEY", "DON'T", "ROCK-AND-ROLL", "STOP,", "HOUSE", "BETTER",
-      "PHOTOSYNTHESIS", "MOUNTAIN", "ELEPHANT", "SUNFLOWERS", "GO.", "INTERNATIONAL"};
+  static const char* const kWords[] = {"A",
+                                       "AN",
+                                       "OF",
+                                       "THE",
+                                       "KEY",
+                                       "DON'T",
+                                       "ROCK-AND-ROLL",
+                                       "STOP,",
+                                       "HOUSE",
+                                       "BETTER",
+                                       "PHOTOSYNTHESIS",
+                                       "MOUNTAIN",
+                                       "ELEPHANT",
+                                       "SUNFLOWERS",
+                                       "GO.",
+                                       "INTERNATIONAL"};
   Lcg random(16);
   std::string list;
   std::vector<std::string> solutions;

@@ -57,13 +57,16 @@ TEST_F(PuzzleTest, PairsFollowTheShapeOfTheFile) {
       {"69 characters read as two lines",
        "LONG\r\n" + x69 + "\r\nC\r\nD\r\n",
        {{"LONG", x68}, {"", "C"}}},
-      {"blanks and small letters kept", "Fun Film \r\nGood day  \r\n", {{"Fun Film ", "Good day  "}}},
+      {"blanks and small letters kept",
+       "Fun Film \r\nGood day  \r\n",
+       {{"Fun Film ", "Good day  "}}},
       // Old editors end a file with a DOS end-of-file byte; nothing after it counts.
       {"ends at the end-of-file byte", "A\r\nB\r\n\x1a\r\nC\r\nD\r\n", {{"A", "B"}}},
-      {"end-of-file byte inside a line", "A\r\nBC\x1a" "D\r\nE\r\nF\r\n", {{"A", "BC"}}},
-      {"category cut to 40",
-       std::string(45, 'C') + "\r\nCAT\r\n",
-       {{std::string(40, 'C'), "CAT"}}},
+      {"end-of-file byte inside a line",
+       "A\r\nBC\x1a"
+       "D\r\nE\r\nF\r\n",
+       {{"A", "BC"}}},
+      {"category cut to 40", std::string(45, 'C') + "\r\nCAT\r\n", {{std::string(40, 'C'), "CAT"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +97,9 @@ TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
   };
   for (const Case& c : {Case{"missing", false, ""}, Case{"empty", true, ""},
                         Case{"one line", true, "ONLY\r\n"}, Case{"one line end", true, "\r\n"},
-                        Case{"two lines after an end-of-file byte", true, "\x1a" "A\r\nB\r\n"}}) {
+                        Case{"two lines after an end-of-file byte", true,
+                             "\x1a"
+                             "A\r\nB\r\n"}}) {
     SCOPED_TRACE(c.what);
     testing::TempDir other;
     visit.WordFilePath = other.File("GYR.WRD");

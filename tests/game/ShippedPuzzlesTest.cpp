@@ -66,14 +66,15 @@ struct Rules {
 // Words spelled one way in Britain and another in America: a caller who
 // spells the other way cannot solve the puzzle, so neither form is used.
 const std::set<std::string> kSpellingsThatDiffer = {
-    "ALUMINIUM", "ALUMINUM", "BEHAVIOUR", "BEHAVIOR", "CANCELLED", "CANCELED", "CATALOGUE",
-    "CATALOG", "CENTRE", "CENTER", "COLOUR", "COLOR", "COLOURS", "COLORS", "DEFENCE", "DEFENSE",
-    "FAVOURITE", "FAVORITE", "FIBRE", "FIBER", "FLAVOUR", "FLAVOR", "GREY", "GRAY", "HARBOUR",
-    "HARBOR", "HONOUR", "HONOR", "HUMOUR", "HUMOR", "JEWELLERY", "JEWELRY", "LABOUR", "LABOR",
-    "LITRE", "LITER", "MOUSTACHE", "MUSTACHE", "NEIGHBOUR", "NEIGHBOR", "NEIGHBOUR'S", "NEIGHBOR'S",
-    "OFFENCE", "OFFENSE", "ORGANISE", "ORGANIZE", "PLOUGH", "PLOW", "PYJAMAS", "PAJAMAS", "REALISE",
-    "REALIZE", "RUMOUR", "RUMOR", "THEATRE", "THEATER", "TRAVELLER", "TRAVELER", "TRAVELLING",
-    "TRAVELING", "TYRE", "WOOLLEN", "WOOLEN"};
+    "ALUMINIUM", "ALUMINUM",  "BEHAVIOUR",  "BEHAVIOR",  "CANCELLED", "CANCELED",    "CATALOGUE",
+    "CATALOG",   "CENTRE",    "CENTER",     "COLOUR",    "COLOR",     "COLOURS",     "COLORS",
+    "DEFENCE",   "DEFENSE",   "FAVOURITE",  "FAVORITE",  "FIBRE",     "FIBER",       "FLAVOUR",
+    "FLAVOR",    "GREY",      "GRAY",       "HARBOUR",   "HARBOR",    "HONOUR",      "HONOR",
+    "HUMOUR",    "HUMOR",     "JEWELLERY",  "JEWELRY",   "LABOUR",    "LABOR",       "LITRE",
+    "LITER",     "MOUSTACHE", "MUSTACHE",   "NEIGHBOUR", "NEIGHBOR",  "NEIGHBOUR'S", "NEIGHBOR'S",
+    "OFFENCE",   "OFFENSE",   "ORGANISE",   "ORGANIZE",  "PLOUGH",    "PLOW",        "PYJAMAS",
+    "PAJAMAS",   "REALISE",   "REALIZE",    "RUMOUR",    "RUMOR",     "THEATRE",     "THEATER",
+    "TRAVELLER", "TRAVELER",  "TRAVELLING", "TRAVELING", "TYRE",      "WOOLLEN",     "WOOLEN"};
 
 TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
   std::ostringstream check;
@@ -122,8 +123,8 @@ TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
             << fullCategories << " of them with at least " << Rules::kPerCategory << "; "
             << 100.0 * share(withArticle) << "% start with A, AN or THE; "
             << 100.0 * share(onThreeLines) << "% take three or more board lines; "
-            << repeated.size() << " repeated; " << fewConsonants.size()
-            << " with fewer than " << Rules::kConsonants << " different consonants\n";
+            << repeated.size() << " repeated; " << fewConsonants.size() << " with fewer than "
+            << Rules::kConsonants << " different consonants\n";
 
   EXPECT_GE(pairs.size(), Rules::kPuzzles);
   EXPECT_GE(fullCategories, Rules::kCategories);

@@ -53,10 +53,17 @@ TEST(TextLineReader, ReadsPiecesLikeTheCharacterRuleAcrossBufferEdges) {
       const auto run = static_cast<std::size_t>(random() % 75);
       bytes.append(run, static_cast<char>('A' + random() % 26));
       switch (random() % 4) {
-        case 0: bytes += "\r\n"; break;
-        case 1: bytes += '\n'; break;
-        case 2: bytes += '\r'; break;
-        default: break;
+        case 0:
+          bytes += "\r\n";
+          break;
+        case 1:
+          bytes += '\n';
+          break;
+        case 2:
+          bytes += '\r';
+          break;
+        default:
+          break;
       }
     }
     dir.Write("GYR.WRD", bytes);

@@ -104,8 +104,7 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     int (*steps)(Lcg&);
   };
   const Case cases[] = {
-      {"not bound for bankrupt: one draw",
-       [](Lcg& l) { return l.Next() % 15 != 6; },
+      {"not bound for bankrupt: one draw", [](Lcg& l) { return l.Next() % 15 != 6; },
        [](Lcg& l) { return 10 + l.Next() % 15; }},
       {"bound, even coin: stays on bankrupt",
        [](Lcg& l) { return l.Next() % 15 == 6 && l.Next() % 2 == 0; },

@@ -1,13 +1,14 @@
-#include "link/ConnectBack.h"
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "link/ConnectBack.h"
 
 namespace gyr {
 namespace {
@@ -63,7 +64,8 @@ TEST(ConnectBack, ReachesANumericAddressAndSaysWhyNot) {
   std::vector<Case> cases = {
       {"", v4.port, ""},
       {"127.0.0.1", v4.port, ""},
-      {"127.0.0.1", freePort, "cannot connect to 127.0.0.1:" + std::to_string(freePort) + ": Connection refused"},
+      {"127.0.0.1", freePort,
+       "cannot connect to 127.0.0.1:" + std::to_string(freePort) + ": Connection refused"},
       {"localhost", v4.port, "give a numeric address"},
       {"[127.0.0.1", v4.port, "give a numeric address"},
   };

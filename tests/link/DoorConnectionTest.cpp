@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,7 +35,9 @@ TEST(DoorConnection, ATelnetSocketGetsTheTelnetConnection) {
   auto connection = OpenDoorConnection(Door32(2, pair.door), note);
   ASSERT_NE(connection, nullptr);
   EXPECT_EQ(note, "");
-  ASSERT_TRUE(WriteAll(pair.peer, "\xFF\xFB\x1F" "a\xFF\xFF"));
+  ASSERT_TRUE(WriteAll(pair.peer,
+                       "\xFF\xFB\x1F"
+                       "a\xFF\xFF"));
   EXPECT_EQ(ReadOnce(*connection), "a\xFF");
   connection.reset();  // the connection owns and closes the socket
   // The peer gets the refusal of window-size reports, then the end of the stream.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -188,9 +189,7 @@ TEST(FdConnectionDeathTest, HangUpSignalEndsALongRead) {
 
 TEST(FdConnection, ClosesItsDescriptorOnce) {
   auto pair = testing::StreamSocketPair();
-  {
-    FdConnection connection(pair.door);
-  }
+  { FdConnection connection(pair.door); }
   // The peer sees the end of the stream: the door's end is closed.
   EXPECT_EQ(ReadFor(pair.peer, 1, 1000), "");
   EXPECT_EQ(::fcntl(pair.door, F_GETFD), -1);

@@ -43,8 +43,9 @@ TEST(TelnetConnection, RemovesTheCallersCommandsFromTheKeys) {
     std::string keys;
   };
   const Case cases[] = {
-      {"negotiations", "a" + Iac({kWill, kNaws}) + "b" + Iac({kDo, kEcho}) + "c" +
-                           Iac({kWont, kTtype}) + Iac({kDont, kEcho}) + "d",
+      {"negotiations",
+       "a" + Iac({kWill, kNaws}) + "b" + Iac({kDo, kEcho}) + "c" + Iac({kWont, kTtype}) +
+           Iac({kDont, kEcho}) + "d",
        "abcd"},
       {"sub-negotiation", "x" + Iac({kSb, kNaws, 0, 80, 0, 24}) + Iac({kSe}) + "y", "xy"},
       {"escaped IAC inside a sub-negotiation",
@@ -53,10 +54,18 @@ TEST(TelnetConnection, RemovesTheCallersCommandsFromTheKeys) {
        "1" + Iac({'\xF1'}) + Iac({'\xF2'}) + Iac({'\xF3'}) + Iac({'\xF4'}) + Iac({'\xF5'}) +
            Iac({'\xF6'}) + Iac({'\xF7'}) + Iac({'\xF8'}) + Iac({'\xF9'}) + "2",
        "12"},
-      {"IAC IAC is one 0xFF", "a" + Iac({kIac}) + "b", "a\xFF" "b"},
+      {"IAC IAC is one 0xFF", "a" + Iac({kIac}) + "b",
+       "a\xFF"
+       "b"},
       // Line ends come through as the client sent them: the host makes one
       // Enter of each, so nothing here may add or drop a byte.
-      {"line ends", std::string("1\r\n2\r\0" "3\r4\n", 10), std::string("1\r\n2\r\0" "3\r4\n", 10)},
+      {"line ends",
+       std::string("1\r\n2\r\0"
+                   "3\r4\n",
+                   10),
+       std::string("1\r\n2\r\0"
+                   "3\r4\n",
+                   10)},
       {"CP437 bytes", "\xB0\xDB\xFE", "\xB0\xDB\xFE"},
   };
   for (const Case& c : cases) {
@@ -75,9 +84,18 @@ TEST(TelnetConnection, DecodesSequencesSplitAcrossSlowWrites) {
   auto pair = testing::StreamSocketPair();
   TelnetConnection connection(pair.door);
   std::uint8_t byte = 0;
-  const std::string parts[] = {"k", Iac({}), std::string(1, kSb), std::string("\x1F\0", 2),
-                               "\x50", Iac({}), std::string(1, kSe), Iac({}),
-                               std::string(1, kIac), Iac({}), std::string(1, kWill), "\x18"};
+  const std::string parts[] = {"k",
+                               Iac({}),
+                               std::string(1, kSb),
+                               std::string("\x1F\0", 2),
+                               "\x50",
+                               Iac({}),
+                               std::string(1, kSe),
+                               Iac({}),
+                               std::string(1, kIac),
+                               Iac({}),
+                               std::string(1, kWill),
+                               "\x18"};
   std::string keys;
   for (const std::string& part : parts) {
     ASSERT_TRUE(WriteAll(pair.peer, part));
@@ -102,9 +120,13 @@ TEST(TelnetConnection, WaitsOutTheTimeoutWhenOnlyCommandsCame) {
 TEST(TelnetConnection, DoublesEveryFFItSends) {
   auto pair = testing::StreamSocketPair();
   TelnetConnection connection(pair.door);
-  const std::string text = "a\xFF" "b\r\n\xFF\xFF";
+  const std::string text =
+      "a\xFF"
+      "b\r\n\xFF\xFF";
   ASSERT_TRUE(connection.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  const std::string expected = "a\xFF\xFF" "b\r\n\xFF\xFF\xFF\xFF";
+  const std::string expected =
+      "a\xFF\xFF"
+      "b\r\n\xFF\xFF\xFF\xFF";
   EXPECT_EQ(ReadFor(pair.peer, expected.size() + 1, 200), expected);
 }
 

@@ -1,5 +1,3 @@
-#include "link/TerminalConnection.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+
+#include "link/TerminalConnection.h"
 
 namespace gyr {
 namespace {

@@ -1,12 +1,11 @@
 // The charset probe of a local game against a scripted terminal: what it
 // decides from the cursor report, and that the caller's keys survive it.
-#include "realhost/CharsetProbe.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "FakeLine.h"
+#include "realhost/CharsetProbe.h"
 #include "realhost/HeldInputConnection.h"
 
 namespace gyr {
@@ -53,7 +52,10 @@ TEST(CharsetProbe, DecidesByTheColumnTheTerminalReports) {
       {"a hang-up", {{5, ""}}, false, false, ""},
       // Keys typed around the report stay, in order.
       {"keys before and after", {{1, "y\r"}, {2, "\x1B[3;2Rn"}}, true, true, "y\rn"},
-      {"an arrow key and a lone Esc", {{1, "\x1B[C\x1B\x1B[1;5A\x1B[4;3R"}}, false, true,
+      {"an arrow key and a lone Esc",
+       {{1, "\x1B[C\x1B\x1B[1;5A\x1B[4;3R"}},
+       false,
+       true,
        "\x1B[C\x1B\x1B[1;5A"},
       {"an Esc waiting at the end", {{1, "\x1B"}}, false, false, "\x1B"},
       {"a cut-off report", {{1, "\x1B[12;"}}, false, false, "\x1B[12;"},

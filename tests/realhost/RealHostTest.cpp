@@ -1,5 +1,3 @@
-#include "realhost/RealHost.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "RealHostFixture.h"
+#include "realhost/RealHost.h"
 
 namespace gyr {
 namespace {
@@ -23,9 +22,15 @@ TEST_F(RealHostTest, EnterArrivesOnceHoweverTheCallerSendsIt) {
     std::string keys;
   };
   const Case cases[] = {
-      {{"a\r\nb"}, "a\rb"},   {{"a\r", "\nb"}, "a\rb"},  {{std::string("a\r\0b", 4)}, "a\rb"},
-      {{"a\r", std::string("\0b", 2)}, "a\rb"},  {{"a\rb"}, "a\rb"},  {{"a\nb"}, "a\rb"},
-      {{"\r\r"}, "\r\r"},     {{"\n\n"}, "\r\r"},        {{"\r\n\r\n"}, "\r\r"},
+      {{"a\r\nb"}, "a\rb"},
+      {{"a\r", "\nb"}, "a\rb"},
+      {{std::string("a\r\0b", 4)}, "a\rb"},
+      {{"a\r", std::string("\0b", 2)}, "a\rb"},
+      {{"a\rb"}, "a\rb"},
+      {{"a\nb"}, "a\rb"},
+      {{"\r\r"}, "\r\r"},
+      {{"\n\n"}, "\r\r"},
+      {{"\r\n\r\n"}, "\r\r"},
   };
   for (const Case& c : cases) {
     Start();
@@ -40,13 +45,22 @@ TEST_F(RealHostTest, Utf8KeysBecomeCp437AndSequencesPassThrough) {
     std::string keys;
   };
   const Case cases[] = {
-      {true, {"\xC3\xBC"}, "\x81"},                 // ü
-      {true, {"\xE2\x96", "\x88"}, "\xDB"},         // █, split across reads
-      {true, {"\xE2\x82\xAC" "a"}, "a"},            // € is not in CP437
-      {true, {"\xC3" "A"}, "A"},                    // a cut sequence is dropped
-      {true, {"\xC0\x81" "b"}, "b"},                // an overlong form is not UTF-8
+      {true, {"\xC3\xBC"}, "\x81"},          // ü
+      {true, {"\xE2\x96", "\x88"}, "\xDB"},  // █, split across reads
+      {true,
+       {"\xE2\x82\xAC"
+        "a"},
+       "a"},  // € is not in CP437
+      {true,
+       {"\xC3"
+        "A"},
+       "A"},  // a cut sequence is dropped
+      {true,
+       {"\xC0\x81"
+        "b"},
+       "b"},  // an overlong form is not UTF-8
       {true, {"\x1b[A"}, "\x1b[A"},
-      {false, {"\x81\xDB"}, "\x81\xDB"},            // CP437 callers' bytes as they are
+      {false, {"\x81\xDB"}, "\x81\xDB"},  // CP437 callers' bytes as they are
   };
   for (const Case& c : cases) {
     RealHostOptions options;
@@ -64,19 +78,38 @@ TEST_F(RealHostTest, TerminalSequencesBecomeTheDoorsWholeOrSplit) {
     std::string keys;
   };
   const Case cases[] = {
-      {"\x1b[1~", "\x1b[H"},  {"\x1b[7~", "\x1b[H"},  {"\x1b[4~", "\x1b[K"},
-      {"\x1b[8~", "\x1b[K"},  {"\x1b[F", "\x1b[K"},   {"\x1bOH", "\x1b[H"},
-      {"\x1bOF", "\x1b[K"},   {"\x1bOA", "\x1b[A"},   {"\x1bOB", "\x1b[B"},
-      {"\x1bOC", "\x1b[C"},   {"\x1bOD", "\x1b[D"},   {"\x1b[A", "\x1b[A"},
-      {"\x1b[D", "\x1b[D"},   {"\x1b[H", "\x1b[H"},   {"\x1bOt", "4"},
-      {"\x1bOv", "6"},         {"\x1bOM", "\r"},
+      {"\x1b[1~", "\x1b[H"},
+      {"\x1b[7~", "\x1b[H"},
+      {"\x1b[4~", "\x1b[K"},
+      {"\x1b[8~", "\x1b[K"},
+      {"\x1b[F", "\x1b[K"},
+      {"\x1bOH", "\x1b[H"},
+      {"\x1bOF", "\x1b[K"},
+      {"\x1bOA", "\x1b[A"},
+      {"\x1bOB", "\x1b[B"},
+      {"\x1bOC", "\x1b[C"},
+      {"\x1bOD", "\x1b[D"},
+      {"\x1b[A", "\x1b[A"},
+      {"\x1b[D", "\x1b[D"},
+      {"\x1b[H", "\x1b[H"},
+      {"\x1bOt", "4"},
+      {"\x1bOv", "6"},
+      {"\x1bOM", "\r"},
       // Swallowed whole: PgUp, PgDn, Insert, Delete, F-keys, modified keys.
-      {"\x1b[5~", ""},         {"\x1b[6~", ""},         {"\x1b[2~", ""},
-      {"\x1b[3~", ""},         {"\x1b[15~", ""},        {"\x1b[24~", ""},
-      {"\x1b[6;5~", ""},       {"\x1b[1;5C", ""},       {"\x1bOP", ""},
+      {"\x1b[5~", ""},
+      {"\x1b[6~", ""},
+      {"\x1b[2~", ""},
+      {"\x1b[3~", ""},
+      {"\x1b[15~", ""},
+      {"\x1b[24~", ""},
+      {"\x1b[6;5~", ""},
+      {"\x1b[1;5C", ""},
+      {"\x1bOP", ""},
       {"\x1bOS", ""},
       // Not sequences: as they are.
-      {"4", "4"},               {"6", "6"},               {"\x1bx", "\x1bx"},
+      {"4", "4"},
+      {"6", "6"},
+      {"\x1bx", "\x1bx"},
       {"\x1b\x1b[C", "\x1b\x1b[C"},
   };
   for (const Case& c : cases) {
@@ -123,8 +156,7 @@ TEST_F(RealHostTest, HangUpRunsTheHandlerOnceThenLeaves) {
   Arrive(0, "k");
   HangUpAt(5);
   EXPECT_EQ(host_->PollKey(), 'k');  // keys before the hang-up are still read
-  EXPECT_THROW(
-      for (int i = 0; i < 100'000; ++i) host_->PollKey(), DoorExit);
+  EXPECT_THROW(for (int i = 0; i < 100'000; ++i) host_->PollKey(), DoorExit);
   EXPECT_EQ(hangUps_, 1);
   EXPECT_THROW(host_->WaitKey(), DoorExit);
   EXPECT_THROW(host_->Pause(100), DoorExit);
@@ -308,9 +340,16 @@ TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
   };
   const Case cases[] = {
       {10, 2, "good morning\r", "GOOD MORNI"},
-      {10, 0, "ab\bc\x7f" "d\r", "ad"},
-      {5, 2, "\b\bx\x1b[Dy\x01z\r", "XYZ"},   // a cursor key and a control byte do nothing
-      {70, 2, "\x81\xFF" "e\r", "\x81" "E"},  // CP437 letters count, 0xFF does not
+      {10, 0,
+       "ab\bc\x7f"
+       "d\r",
+       "ad"},
+      {5, 2, "\b\bx\x1b[Dy\x01z\r", "XYZ"},  // a cursor key and a control byte do nothing
+      {70, 2,
+       "\x81\xFF"
+       "e\r",
+       "\x81"
+       "E"},  // CP437 letters count, 0xFF does not
       {0, 2, "abc\r", ""},
   };
   for (const Case& c : cases) {
@@ -339,7 +378,7 @@ TEST_F(RealHostTest, AskYesNoTakesEitherCaseAndEnterForTheDefault) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, "y", true, "[Y/n] Yes"}, {1, "N", false, "[Y/n] No"}, {1, "\r", true, "[Y/n] Yes"},
+      {1, "y", true, "[Y/n] Yes"},  {1, "N", false, "[Y/n] No"},  {1, "\r", true, "[Y/n] Yes"},
       {0, "\r", false, "[y/N] No"}, {0, "xY", true, "[y/N] Yes"},
   };
   for (const Case& c : cases) {
@@ -428,7 +467,9 @@ TEST_F(RealHostTest, FormattedOutputAndDisplayFiles) {
   options.utf8 = true;
   Start(options);
   SetTerminalFlags(host_->Variables(), kTerminalAnsi);
-  dir_.Write("TITLE.ANS", "\x1b[1;33m\xDB\xDB\nB\r\nC\x1a" "SAUCE00");
+  dir_.Write("TITLE.ANS",
+             "\x1b[1;33m\xDB\xDB\nB\r\nC\x1a"
+             "SAUCE00");
   EXPECT_TRUE(host_->ShowDisplayFile("title", ""));
   EXPECT_FALSE(host_->ShowDisplayFile("missing", ""));
   host_->Finish();

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "bbs/ActivityFile.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 #include "scores/HighScoreScreen.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
@@ -18,6 +16,8 @@
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "term/PlainText.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -105,9 +105,9 @@ TEST_F(HighScoreScreenTest, TellsOtherNodesBeforeTheListAppears) {
 
 TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
   visit.highScores = testing::Table({
-      Entry("Bo", 4294967295u),                   // ten digits take column 50
+      Entry("Bo", 4294967295u),                    // ten digits take column 50
       Entry("ABCDEFGHIJKLMNOPQRSTUVWXY", 123456),  // the full 25
-      Entry("Esc\x1B[2J\x07", 7),                 // controls shown, never obeyed
+      Entry("Esc\x1B[2J\x07", 7),                  // controls shown, never obeyed
   });
   SubmitScore(visit.highScores, "123456789012345678901234567890", 5);
   ShowHighScores(visit);
@@ -125,10 +125,10 @@ TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
 
 TEST_F(HighScoreScreenTest, ThrowsAwayKeysBeforeAndAfterThePause) {
   LoadHighScores(visit);
-  host.QueueKeys("ab");          // typed while the list was drawn
+  host.QueueKeys("ab");  // typed while the list was drawn
   host.QueueEmptyPolls(1);
-  host.QueueKey('\r');           // the key the pause waits for
-  host.QueueKeys("cd");          // left over when the pause returns
+  host.QueueKey('\r');   // the key the pause waits for
+  host.QueueKeys("cd");  // left over when the pause returns
   host.QueueEmptyPolls(1);
   ShowHighScores(visit);
   EXPECT_EQ(host.firstKeyInPause, '\r');

@@ -36,8 +36,8 @@ HighScoreTable DefaultTable() {
 HighScoreTable Descending() {
   HighScoreTable table;
   for (int k = 0; k < HighScorePlaces; ++k) {
-    table.slots[static_cast<std::size_t>(k)] =
-        Entry(std::string(1, static_cast<char>('A' + k)), static_cast<std::uint32_t>(1000 - 100 * k));
+    table.slots[static_cast<std::size_t>(k)] = Entry(std::string(1, static_cast<char>('A' + k)),
+                                                     static_cast<std::uint32_t>(1000 - 100 * k));
   }
   return table;
 }
@@ -61,8 +61,7 @@ TEST(SubmitScore, PlacesANewResultAmongTenDifferentScores) {
            Case{550, "ABCDENFGHIJ"},   // place 6; the old place 10 drops out
            Case{600, "ABCDNEFGHIJ"},   // equal to place 5: directly above it
            Case{1000, "NABCDEFGHIJ"},  // equal to place 1
-           Case{5000, "NABCDEFGHIJ"},
-           Case{50, "ABCDEFGHIJN"},    // below place 10: dropped
+           Case{5000, "NABCDEFGHIJ"}, Case{50, "ABCDEFGHIJN"},  // below place 10: dropped
        }) {
     HighScoreTable table = Descending();
     SubmitScore(table, "N", c.score);
@@ -152,8 +151,11 @@ TEST(SubmitScore, KeepsTheVisitsBestResultAndWhetherItEntered) {
       {"equal to place 10 pushes it out", Descending(), {100}, 100, true},
       {"a worse game after the best", Descending(), {550, 50}, 550, true},
       {"the best comes last", Descending(), {50, 700}, 700, true},
-      {"ten equal places keep theirs", Lettered({200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0}),
-       {200}, 200, false},
+      {"ten equal places keep theirs",
+       Lettered({200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0}),
+       {200},
+       200,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,7 +179,9 @@ TEST(SortHighScores, EqualScoresLandWhereTheStepsPutThem) {
            Case{{100, 200, 100, 200, 200, 300, 100, 300, 200, 200, 300}, 0, 10, "HKFJBEIDACG"},
            // Compared unsigned: 0x80000000 and above rank highest.
            Case{{0xFFFFFFFFu, 1, 0x80000000u, 0x7FFFFFFFu, 1, 0, 0xFFFFFFFFu, 2, 0x80000000u, 3, 0},
-                0, 10, "GAICDJHEBKF"},
+                0,
+                10,
+                "GAICDJHEBKF"},
            // Only slots 3 to 8 move; (3 + 8) / 2 is slot 5.
            Case{{100, 200, 300, 100, 200, 300, 100, 200, 300, 100, 200}, 3, 8, "ABCFIHEGDJK"},
        }) {
@@ -195,7 +199,8 @@ TEST(SortHighScores, OrdersAnyTableBestFirstKeepingEveryEntry) {
     const std::uint32_t range = round % 2 == 0 ? 5u : 0xFFFFFFFFu;  // many equal scores, or few
     std::vector<std::string> before;
     for (std::size_t k = 0; k < table.slots.size(); ++k) {
-      table.slots[k] = Entry(std::to_string(k), std::uniform_int_distribution<std::uint32_t>(0, range)(random));
+      table.slots[k] =
+          Entry(std::to_string(k), std::uniform_int_distribution<std::uint32_t>(0, range)(random));
       before.push_back(EntryName(table.slots[k]) + "=" + std::to_string(table.slots[k].score));
     }
     SortHighScores(table, 0, 10);

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 
-#include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreList.h"
@@ -12,6 +10,7 @@
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -67,7 +66,8 @@ TEST_F(ScoreFileTest, KeepsTheBytesAfterEachNameAndTheFileOrder) {
     std::string name = "Name" + std::to_string(k) + '\0';
     name += std::string(26 - name.size(), static_cast<char>(0xA0 + k));
     const std::uint32_t score = 1000u + static_cast<std::uint32_t>((k * 7) % 10) * 111u;
-    file += name + std::string{static_cast<char>(score & 0xFF), static_cast<char>(score >> 8), 0, 0};
+    file +=
+        name + std::string{static_cast<char>(score & 0xFF), static_cast<char>(score >> 8), 0, 0};
   }
   dir.Write("GYR.STF", file);
   LoadHighScores(visit);
@@ -78,10 +78,9 @@ TEST_F(ScoreFileTest, KeepsTheBytesAfterEachNameAndTheFileOrder) {
 }
 
 TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
-  const std::string full = FileOf({Entry("One", 10), Entry("Two", 9), Entry("Three", 8),
-                                   Entry("Four", 7), Entry("Five", 6), Entry("Six", 5),
-                                   Entry("Seven", 4), Entry("Eight", 3), Entry("Nine", 2),
-                                   Entry("Ten", 1)});
+  const std::string full = FileOf(
+      {Entry("One", 10), Entry("Two", 9), Entry("Three", 8), Entry("Four", 7), Entry("Five", 6),
+       Entry("Six", 5), Entry("Seven", 4), Entry("Eight", 3), Entry("Nine", 2), Entry("Ten", 1)});
   struct Case {
     const char* what;
     std::string bytes;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -116,10 +116,9 @@ TEST_F(ScoreMergeTest, ResultsEnterTheFreshTableOneByOneInTheOrderPlayed) {
                 {"A=500", "B=400", "C=400", "F=300", "N=300", "E=300", "D=300", "O=250", "G=200",
                  "H=200"}},
        }) {
-    dir.Write("GYR.STF", FileOf({Entry("A", 500), Entry("B", 400), Entry("C", 400),
-                                 Entry("D", 300), Entry("E", 300), Entry("F", 300),
-                                 Entry("G", 200), Entry("H", 200), Entry("I", 100),
-                                 Entry("J", 100)}));
+    dir.Write("GYR.STF", FileOf({Entry("A", 500), Entry("B", 400), Entry("C", 400), Entry("D", 300),
+                                 Entry("E", 300), Entry("F", 300), Entry("G", 200), Entry("H", 200),
+                                 Entry("I", 100), Entry("J", 100)}));
     auto other = NewNode();
     auto mine = NewNode();
     LoadHighScores(other->visit);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -40,7 +40,8 @@ pid_t Spawn(const std::function<void()>& body) {
   }
   HighScoreTable table;
   DecodeScoreRecords(bytes, table);
-  if (EncodeScoreRecords(table) != bytes) return ::testing::AssertionFailure() << "a name lacks its NUL";
+  if (EncodeScoreRecords(table) != bytes)
+    return ::testing::AssertionFailure() << "a name lacks its NUL";
   for (std::size_t k = 1; k < HighScorePlaces; ++k) {
     if (table.slots[k - 1].score < table.slots[k].score) {
       return ::testing::AssertionFailure() << "places " << k << " and " << k + 1 << " out of order";

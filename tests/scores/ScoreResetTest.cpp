@@ -1,9 +1,8 @@
 // A sysop empties the high scores while nodes may be playing: the reset
 // takes the lock the nodes save under, and a visit still in progress enters
 // only its own results into the empty list.
-#include "scores/ScoreReset.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,14 +10,15 @@
 #include <thread>
 
 #include "bbs/FolderLock.h"
-#include "visit/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
+#include "scores/ScoreReset.h"
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {

@@ -19,20 +19,20 @@
 #include <string>
 #include <vector>
 
-#include "visit/NodeActivity.h"
 #include "bbs/FolderFile.h"
-#include "visit/Visit.h"
 #include "bbs/FolderLock.h"
-#include "signals/HangUpSignal.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreList.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"
+#include "signals/HangUpSignal.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/NodeActivity.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -105,8 +105,8 @@ class ScoreSafetyTest : public ::testing::Test {
 
 TEST_F(ScoreSafetyTest, ALinkPlantedForAnyFileOfTheSaveIsNeverFollowed) {
   struct Case {
-    const char* name;   // the file the link takes the place of
-    bool savedAnyway;   // the save does not use that name at all
+    const char* name;    // the file the link takes the place of
+    bool savedAnyway;    // the save does not use that name at all
     const char* logged;  // in the log line, or "" for none
   };
   for (const Case& c : {
@@ -253,8 +253,7 @@ TEST_F(ScoreSafetyTest, ASaveThatCannotHappenLogsTheReasonAndTheLostResult) {
           }
           return PlayAndSave(folder, "Dora", 4321);
         },
-        c.asOtherUser ? std::optional<ChildUser>(ChildUser{65003, 65003, {}, 022})
-                      : std::nullopt);
+        c.asOtherUser ? std::optional<ChildUser>(ChildUser{65003, 65003, {}, 022}) : std::nullopt);
     ASSERT_TRUE(result.exited) << result.text;
     EXPECT_NE(result.text.find("Gyr 1.0 : high scores not saved"), std::string::npos)
         << result.text;
@@ -326,7 +325,8 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
       Visit visit(host);
       visit.ScoreFilePath = dir.File("GYR.STF");
       LoadHighScores(visit);
-      SubmitScore(visit.highScores, "N" + std::to_string(node), 1000u + static_cast<unsigned>(node));
+      SubmitScore(visit.highScores, "N" + std::to_string(node),
+                  1000u + static_cast<unsigned>(node));
       char go;
       if (::read(gate[0], &go, 1) < 0) ::_exit(2);
       SaveHighScores(visit, noLocks);

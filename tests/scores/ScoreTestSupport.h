@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "visit/HighScoreTable.h"
 #include "scores/ScoreRecords.h"
+#include "visit/HighScoreTable.h"
 
 namespace gyr::testing {
 

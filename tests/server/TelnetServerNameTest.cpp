@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "ansi/TerminalType.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
-#include "ansi/TerminalType.h"
 
 namespace gyr {
 namespace {
@@ -32,15 +32,24 @@ TEST(TelnetServerName, EditsTheLineAndAcceptsOnlyPrintableNames) {
       {"CR NUL", std::string("Ann\r\0", 5), "Ann"},
       {"lone CR", "Ann\r", "Ann"},
       {"lone LF", "Ann\n", "Ann"},
-      {"backspace and delete", "Anx\bn\x7F" "n\r", "Ann"},
-      {"backspace on an empty line", "\b\b\x7F" "Bo\r", "Bo"},
+      {"backspace and delete",
+       "Anx\bn\x7F"
+       "n\r",
+       "Ann"},
+      {"backspace on an empty line",
+       "\b\b\x7F"
+       "Bo\r",
+       "Bo"},
       {"spaces at the ends are cut", "  Ann Lee  \r", "Ann Lee"},
       {"control bytes and high bytes are left out", "A\x01n\x9B\xC3\xA9n\t\r", "Ann"},
       {"cursor keys are left out", "A\x1B[Dn\x1BOAn\x1B[1;5C\r", "Ann"},
       {"at most 25 characters", std::string(30, 'x') + "\r", std::string(25, 'x')},
       {"only spaces: asked again", "   \r", ""},
       {"empty: asked again, then a name", "\r\nBo\r\n", "Bo"},
-      {"a lone ESC swallows one key", "\x1Bx" "Ann\r", "Ann"},
+      {"a lone ESC swallows one key",
+       "\x1Bx"
+       "Ann\r",
+       "Ann"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +91,10 @@ TEST(TelnetServerName, KeepsWhatCameAfterTheNameForTheDoor) {
       {"CR then keys", "Ann\rxy", "xy", false},
       {"CR alone: its LF may still come", "Ann\r", "", true},
       {"CR LF", "Ann\r\n", "", false},
-      {"keys with a telnet command between", "Ann\r\n1\xFF\xF1" "2\xFF\xFF", "12\xFF", false},
+      {"keys with a telnet command between",
+       "Ann\r\n1\xFF\xF1"
+       "2\xFF\xFF",
+       "12\xFF", false},
       {"the next Enter is the door's", "Ann\r\n\r\n", "\r\n", false},
   };
   for (const Case& c : cases) {
@@ -98,22 +110,26 @@ TEST(TelnetServerName, KeepsWhatCameAfterTheNameForTheDoor) {
 TEST(TelnetServerName, AsksForCharacterModeWindowAndTerminalType) {
   NameDialogue dialogue;
   const std::string out = Take(dialogue);
-  for (const std::string asked : {"\xFF\xFB\x01", "\xFF\xFB\x03", "\xFF\xFD\x03", "\xFF\xFD\x1F",
-                                  "\xFF\xFD\x18"}) {
+  for (const std::string asked :
+       {"\xFF\xFB\x01", "\xFF\xFB\x03", "\xFF\xFD\x03", "\xFF\xFD\x1F", "\xFF\xFD\x18"}) {
     EXPECT_NE(out.find(asked), std::string::npos);
   }
   EXPECT_TRUE(dialogue.TerminalTypePending());
   // The client agrees, is asked for the name, and gives it with a window size.
   Feed(dialogue, "\xFF\xFB\x18\xFF\xFB\x1F");
   EXPECT_NE(Take(dialogue).find("\xFF\xFA\x18\x01\xFF\xF0"), std::string::npos);  // TTYPE SEND
-  Feed(dialogue, std::string("\xFF\xFA\x18\x00" "xterm\x01\xFF\xF0", 12) +
+  Feed(dialogue, std::string("\xFF\xFA\x18\x00"
+                             "xterm\x01\xFF\xF0",
+                             12) +
                      std::string("\xFF\xFA\x1F\x00\x84\x00\x2B\xFF\xF0", 9));
   EXPECT_FALSE(dialogue.TerminalTypePending());
   EXPECT_EQ(dialogue.TerminalType(), "xterm");  // the control byte left out
   EXPECT_EQ(dialogue.Columns(), 132);
   EXPECT_EQ(dialogue.Rows(), 43);
   // A second answer (clients cycle through their names) changes nothing.
-  Feed(dialogue, std::string("\xFF\xFA\x18\x00" "vt100\xFF\xF0", 11));
+  Feed(dialogue, std::string("\xFF\xFA\x18\x00"
+                             "vt100\xFF\xF0",
+                             11));
   EXPECT_EQ(dialogue.TerminalType(), "xterm");
 }
 
@@ -123,8 +139,8 @@ TEST(TelnetServerName, TerminalTypesThatShowUtf8) {
                           "alacritty", "kitty", "foot", "st-256color", "linux", "konsole"}) {
     EXPECT_TRUE(TerminalTypeWantsUtf8(yes)) << yes;
   }
-  for (const char* no : {"", "ansi", "ANSI-BBS", "syncterm", "vt100", "vt220", "rxvt",
-                         "dumb", "xtermish", "stx", "pcansi"}) {
+  for (const char* no : {"", "ansi", "ANSI-BBS", "syncterm", "vt100", "vt220", "rxvt", "dumb",
+                         "xtermish", "stx", "pcansi"}) {
     EXPECT_FALSE(TerminalTypeWantsUtf8(no)) << no;
   }
 }

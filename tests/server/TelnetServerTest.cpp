@@ -1,6 +1,7 @@
 // The --serve server with a small fake door: negotiation, names, nodes,
 // refusals, hang-ups, hard deaths, time-outs, SIGTERM and the log.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +16,9 @@
 #include <vector>
 
 #include "TelnetServerTestSupport.h"
-#include "signals/HangUpSignal.h"
 #include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
+#include "signals/HangUpSignal.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -187,7 +188,9 @@ TEST(TelnetServer, GivesTheLowestFreeNodeAndTurnsAwayCallersWhenAllAreBusy) {
   bob->Send("x");
   EXPECT_TRUE(bob->WaitFor("key=78"));
 
-  EXPECT_EQ(CountLogLines(served.Log(), {"node 0: ", "caller from 127.0.0.1:", "refused: all nodes busy"}), 1);
+  EXPECT_EQ(CountLogLines(served.Log(),
+                          {"node 0: ", "caller from 127.0.0.1:", "refused: all nodes busy"}),
+            1);
   EXPECT_EQ(CountLogLines(served.Log(), {"node 1: ", "\"Ann\" from 127.0.0.1:", "on node 1"}), 1);
   EXPECT_EQ(CountLogLines(served.Log(), {"node 2: ", "\"Bob\" from 127.0.0.1:", "on node 2"}), 1);
   EXPECT_EQ(CountLogLines(served.Log(), {"node 1: ", "\"Cy\" from 127.0.0.1:", "on node 1"}), 1);
@@ -213,7 +216,8 @@ TEST(TelnetServer, ANodeThatDiesHardHasItsRecordBlankedAndTheOthersPlayOn) {
 
   ann->Send("k");
   EXPECT_TRUE(ann->WaitForClose());
-  ASSERT_TRUE(Eventually([&] { return CountLogLines(served.Log(), {"left node 1 (ended by signal 9)"}) == 1; }, 2s));
+  ASSERT_TRUE(Eventually(
+      [&] { return CountLogLines(served.Log(), {"left node 1 (ended by signal 9)"}) == 1; }, 2s));
   EXPECT_EQ(Record(served.dir, 1), std::string(kRecord, '\0'));
   EXPECT_EQ(Record(served.dir, 2).substr(0, 15), std::string("Fake : Playing\0", 15));
   bob->Send("x");
@@ -232,7 +236,9 @@ TEST(TelnetServer, ASilentCallerIsLetGoAndCostsTheOthersNothing) {
   EXPECT_FALSE(silent.Closed());
   EXPECT_TRUE(silent.WaitFor("No name was given. Goodbye.", 3s)) << silent.Data();
   EXPECT_TRUE(silent.WaitForClose(3s));
-  EXPECT_EQ(CountLogLines(served.Log(), {"node 0: ", "caller from 127.0.0.1:", "gave no name in time"}), 1);
+  EXPECT_EQ(
+      CountLogLines(served.Log(), {"node 0: ", "caller from 127.0.0.1:", "gave no name in time"}),
+      1);
   ann->Send("x");
   EXPECT_TRUE(ann->WaitFor("key=78"));
 }
@@ -356,7 +362,8 @@ TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
   taken.port = server.Port();
   TelnetServer second(taken, [](const ServedCaller&) { return 0; });
   EXPECT_FALSE(second.Listen(error));
-  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())), std::string::npos)
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
+            std::string::npos)
       << error;
   ServeSettings nowhere;
   nowhere.address = "no.such.host.invalid";

@@ -104,7 +104,8 @@ TelnetClient::TelnetClient(int port, std::string terminalType, bool answer)
       ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     throw std::runtime_error("cannot connect to the server");
   }
-  telnet_ = telnet_init(answer ? kAnswering.data() : kPlain.data(), &TelnetClient::OnEvent, 0, this);
+  telnet_ =
+      telnet_init(answer ? kAnswering.data() : kPlain.data(), &TelnetClient::OnEvent, 0, this);
 }
 
 TelnetClient::~TelnetClient() {
@@ -145,9 +146,7 @@ void TelnetClient::Handle(const telnet_event_t& event) {
   }
 }
 
-void TelnetClient::Send(std::string_view keys) {
-  telnet_send(telnet_, keys.data(), keys.size());
-}
+void TelnetClient::Send(std::string_view keys) { telnet_send(telnet_, keys.data(), keys.size()); }
 
 void TelnetClient::SendRaw(std::string_view bytes) {
   ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);

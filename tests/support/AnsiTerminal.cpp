@@ -197,8 +197,9 @@ std::string CompareScreens(const VirtualScreen& expected, const AnsiTerminal& ac
     for (int c = 1; c <= AnsiTerminal::kColumns; ++c) {
       const Cell& e = expected.At(c, r);
       const Cell& a = actual.At(c, r);
-      const bool same = e.glyph == a.glyph && (e.glyph == ' ' ? (e.attribute & 0xF0) == (a.attribute & 0xF0)
-                                                              : e.attribute == a.attribute);
+      const bool same =
+          e.glyph == a.glyph && (e.glyph == ' ' ? (e.attribute & 0xF0) == (a.attribute & 0xF0)
+                                                : e.attribute == a.attribute);
       if (!same && shown++ < 5) {
         out << "(" << c << "," << r << ") wanted '" << e.glyph << "' 0x" << std::hex
             << int(e.attribute) << " got '" << a.glyph << "' 0x" << int(a.attribute) << std::dec

@@ -14,8 +14,8 @@ namespace gyr::testing {
 
 struct ChildUser {
   uid_t uid = 0;
-  gid_t gid = 0;                  // the primary group
-  std::vector<gid_t> groups;      // supplementary groups
+  gid_t gid = 0;              // the primary group
+  std::vector<gid_t> groups;  // supplementary groups
   mode_t umask = 022;
 };
 
@@ -28,8 +28,7 @@ struct ChildResult {
 // Forks, becomes user (when given), runs body and ends; waits at most
 // timeoutMs for the child (killing it then) and returns its result.
 ChildResult RunInChild(const std::function<std::string()>& body,
-                       const std::optional<ChildUser>& user = std::nullopt,
-                       int timeoutMs = 20'000);
+                       const std::optional<ChildUser>& user = std::nullopt, int timeoutMs = 20'000);
 
 // A child that is started and left running (waiting for a signal, holding a
 // lock); it is killed and reaped when the object goes.

@@ -151,8 +151,7 @@ std::vector<ExpectedCell> ScreenFixture::Cells() const {
   return out;
 }
 
-std::string CompareScreen(const CellSource& screen, const ScreenFixture& fixture,
-                          CellMatch match) {
+std::string CompareScreen(const CellSource& screen, const ScreenFixture& fixture, CellMatch match) {
   constexpr int kMaxReported = 12;
   std::string report;
   int mismatches = 0;
@@ -167,8 +166,8 @@ std::string CompareScreen(const CellSource& screen, const ScreenFixture& fixture
     if (same) continue;
     if (++mismatches <= kMaxReported) {
       report += "column " + std::to_string(expected.column) + ", row " +
-                std::to_string(expected.row) + ": expected " + Describe(expected.cell) +
-                ", got " + Describe(actual) + "\n";
+                std::to_string(expected.row) + ": expected " + Describe(expected.cell) + ", got " +
+                Describe(actual) + "\n";
     }
   }
   if (mismatches > kMaxReported) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "realhost/ControlColours.h"
 #include "ansi/Cp437.h"
 #include "bbs/DisplayFile.h"
 #include "bbs/IniFile.h"
+#include "realhost/ControlColours.h"
 
 namespace gyr::testing {
 
@@ -20,7 +20,10 @@ void VirtualScreen::Put(std::uint8_t byte) {
       return;
     case '\n':
       wrapPending_ = false;
-      if (row_ == kRows) Scroll(); else ++row_;
+      if (row_ == kRows)
+        Scroll();
+      else
+        ++row_;
       return;
     case '\b':
       wrapPending_ = false;
@@ -48,7 +51,10 @@ void VirtualScreen::Put(std::uint8_t byte) {
 void VirtualScreen::NewLine() {
   column_ = 1;
   wrapPending_ = false;
-  if (row_ == kRows) Scroll(); else ++row_;
+  if (row_ == kRows)
+    Scroll();
+  else
+    ++row_;
 }
 
 void VirtualScreen::Scroll() {
@@ -137,7 +143,8 @@ void TestHost::HangUp() {
 std::vector<std::uint32_t> TestHost::Pauses() const {
   std::vector<std::uint32_t> out;
   for (const auto& e : events_) {
-    if (e.rfind("pause ", 0) == 0) out.push_back(static_cast<std::uint32_t>(std::stoul(e.substr(6))));
+    if (e.rfind("pause ", 0) == 0)
+      out.push_back(static_cast<std::uint32_t>(std::stoul(e.substr(6))));
   }
   return out;
 }

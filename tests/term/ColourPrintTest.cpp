@@ -32,13 +32,13 @@ TEST(ColourPrint, TurnsCodesIntoColourChangesAtTheirPlace) {
     std::uint8_t colourAfter;
   };
   const Case cases[] = {
-      {"@X0E\xAE @X0F", "{0E}\xAE {0F}", 0x0F},             // the colour stays for what follows
-      {"@X20   @X2F600", "{20}   {2F}600", 0x2F},            // each code governs its stretch
-      {"@X4C@X79x", "{4C}{79}x", 0x79},                      // back to back: two changes
-      {"", "", 0x33},                                        // nothing sent, colour kept
-      {"plain \xDB\xFE", "plain \xDB\xFE", 0x33},            // CP437 bytes go out as single bytes
+      {"@X0E\xAE @X0F", "{0E}\xAE {0F}", 0x0F},    // the colour stays for what follows
+      {"@X20   @X2F600", "{20}   {2F}600", 0x2F},  // each code governs its stretch
+      {"@X4C@X79x", "{4C}{79}x", 0x79},            // back to back: two changes
+      {"", "", 0x33},                              // nothing sent, colour kept
+      {"plain \xDB\xFE", "plain \xDB\xFE", 0x33},  // CP437 bytes go out as single bytes
       {"@X0A@X1F@X70", "{0A}{1F}{70}", 0x70},
-      {"@XF9!", "{F9}!", 0xF9},                              // blink bit in the high nibble
+      {"@XF9!", "{F9}!", 0xF9},  // blink bit in the high nibble
   };
   for (const Case& c : cases) {
     StreamHost host;

@@ -22,9 +22,9 @@ Input L(std::int16_t code) { return {Input::Local, code}; }
 struct Case {
   const char* name;
   std::vector<Input> script;
-  std::vector<std::int16_t> keys;       // what successive ReadKey calls return
+  std::vector<std::int16_t> keys;          // what successive ReadKey calls return
   std::vector<std::int16_t> pressed = {};  // local keys pressed before the first call
-  int polls = -1;                       // PollKey calls in all, when it matters
+  int polls = -1;                          // PollKey calls in all, when it matters
 };
 
 // A host with LocalKeyHook installed on a fresh slot, as the door has it.
@@ -33,9 +33,15 @@ struct KeyRig {
   void Queue(const std::vector<Input>& script) {
     for (const Input& in : script) {
       switch (in.kind) {
-        case Input::Byte: host.QueueKey(in.value); break;
-        case Input::EmptyPolls: host.QueueEmptyPolls(in.value); break;
-        case Input::Local: host.QueueLocalKey(static_cast<std::uint16_t>(in.value)); break;
+        case Input::Byte:
+          host.QueueKey(in.value);
+          break;
+        case Input::EmptyPolls:
+          host.QueueEmptyPolls(in.value);
+          break;
+        case Input::Local:
+          host.QueueLocalKey(static_cast<std::uint16_t>(in.value));
+          break;
       }
     }
   }
@@ -67,7 +73,11 @@ TEST(KeyInput, DecodesCallerBytesAndLocalKeys) {
       {"ESC then x drops the ESC", {B(27), B('x'), B('y')}, {'x', 'y'}},
       {"two ESCs give one, at once", {B(27), B(27)}, {Esc}, {}, 2},
       {"a lone ESC waits 1000 polls", {B(27)}, {Esc}, {}, 1 + EscWaitPolls},
-      {"the 1000th poll still counts", {B(27), Idle(EscWaitPolls - 1), B('x')}, {'x'}, {}, 1 + EscWaitPolls},
+      {"the 1000th poll still counts",
+       {B(27), Idle(EscWaitPolls - 1), B('x')},
+       {'x'},
+       {},
+       1 + EscWaitPolls},
       {"after 1000 empty polls it is ESC", {B(27), Idle(EscWaitPolls), B('x')}, {Esc, 'x'}},
       {"a slow sequence after ESC [ still maps", {B(27), B('['), Idle(5000), B('C')}, {KeyRight}},
       {"ESC [ then a local key", {B(27), B('['), L(KeyLeft), B('A')}, {KeyLeft, 'A'}},

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bbs/ActivityFile.h"
-#include "visit/NodeActivity.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/NodeActivity.h"
 
 namespace gyr {
 namespace {
@@ -42,10 +42,10 @@ TEST_F(NodeActivityTest, WritesTheRecordAtTheNodesOffset) {
   const Case cases[] = {
       {1, "Gyrandor : Main", Record("Gyrandor : Main")},
       {2, "Gyrandor : Playing", Record("Gyrandor : Playing")},
-      {3, thirty, thirty + '\0'},                  // its terminator is the last byte
-      {2, thirty + "X", thirty + '\0'},            // cut to 30
+      {3, thirty, thirty + '\0'},        // its terminator is the last byte
+      {2, thirty + "X", thirty + '\0'},  // cut to 30
       {1, thirty + "XYZ and more", thirty + '\0'},
-      {3, "", std::string(31, '\0')},              // empty: no activity
+      {3, "", std::string(31, '\0')},  // empty: no activity
   };
   for (const Case& c : cases) {
     // The other nodes' records hold marks that must survive the update.

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "visit/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "visit/Settings.h"
 
 namespace gyr {
 namespace {
@@ -41,7 +41,7 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, MakesTheSevenLookupsInOrderWithTheirSizes) {
   Load();
   const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"CostVowel", 10},   {"EnterPEX", 128},     {"BeepFound", 5},     {"ShowLetterList", 5},
+      {"CostVowel", 10},   {"EnterPEX", 128},    {"BeepFound", 5},     {"ShowLetterList", 5},
       {"CommentSpin", 80}, {"CommentVowel", 80}, {"CommentSolve", 80},
   };
   EXPECT_EQ(host.lookups, expected);

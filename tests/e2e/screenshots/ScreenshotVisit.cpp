@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/DoorSession.h"
 #include "bbs/IniFile.h"
+#include "e2e/DoorSession.h"
 
 namespace gyr::e2e {
 namespace {
