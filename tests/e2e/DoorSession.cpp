@@ -128,4 +128,11 @@ testing::ScreenFixture Fixture(const std::string& relative) {
   return testing::ScreenFixture::Load(testing::ScreenFixture::SourcePath(relative));
 }
 
+testing::ScreenFixture MainMenuAtStart() {
+  testing::ScreenFixture screen = Fixture("term/fixtures/main_screen.txt").Rows(1, 25);
+  screen.Overlay(Fixture("term/fixtures/logo.txt"));
+  screen.Overlay(Fixture("term/fixtures/menu_start.txt"));
+  return screen;
+}
+
 }  // namespace gyr::e2e

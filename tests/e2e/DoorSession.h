@@ -88,5 +88,7 @@ class DoorSession {
 
 // A fixture of the unit tests, by its path under tests/.
 testing::ScreenFixture Fixture(const std::string& relative);
+// The main screen as the menu starts: the frame, the logo and the first item.
+testing::ScreenFixture MainMenuAtStart();
 
 }  // namespace gyr::e2e

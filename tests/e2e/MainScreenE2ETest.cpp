@@ -18,9 +18,7 @@ TEST_P(MainScreenE2E, MatchesTheFixtureCellByCell) {
   ASSERT_TRUE(terminal.WaitForRowText(20, "Play Gyrandor »")) << terminal.Dump();
   terminal.WaitForQuiet(100ms, 1s);
 
-  testing::ScreenFixture expected = Fixture("term/fixtures/main_screen.txt").Rows(1, 25);
-  expected.Overlay(Fixture("term/fixtures/logo.txt"));
-  expected.Overlay(Fixture("term/fixtures/menu_start.txt"));
+  const testing::ScreenFixture expected = MainMenuAtStart();
   EXPECT_EQ(session.Compare(expected), "") << terminal.DumpCells(1, 25);
 }
 

@@ -219,9 +219,7 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
   {
     SCOPED_TRACE("back at the main menu");
     t.WaitForQuiet(100ms, 1s);
-    testing::ScreenFixture expected = Fixture("term/fixtures/main_screen.txt").Rows(1, 25);
-    expected.Overlay(Fixture("term/fixtures/logo.txt"));
-    expected.Overlay(Fixture("term/fixtures/menu_start.txt"));
+    const testing::ScreenFixture expected = MainMenuAtStart();
     EXPECT_EQ(session.Compare(expected), "") << t.DumpCells(1, 25);
   }
 
