@@ -1,25 +1,19 @@
 #include "app/ActivityList.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "ansi/Cp437.h"
+#include "bbs/FolderFile.h"
 #include "term/PlainText.h"
 
 namespace gyr {
 
 std::optional<std::string> ReadActivityFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes(kActivityFileLimit, '\0');
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    const std::size_t got = std::fread(bytes.data() + total, 1, bytes.size() - total, file);
-    if (got == 0) break;
-    total += got;
-  }
-  std::fclose(file);
-  bytes.resize(total);
+  // Read like every other file of the shared folder: never through a link,
+  // and never a FIFO that would hold the sysop's command for good.
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
+  std::string bytes;
+  if (!file || !ReadUpTo(file.Get(), kActivityFileLimit, bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -13,7 +13,8 @@ namespace gyr {
 // file is read only that far.
 inline constexpr std::size_t kActivityFileLimit = 65535 * kActivityRecordSize;
 
-// The file's bytes, at most kActivityFileLimit; none when it cannot be opened.
+// The file's bytes, at most kActivityFileLimit; none when it cannot be opened, or
+// when it is a symbolic link or not a regular file (neither is followed or read).
 std::optional<std::string> ReadActivityFile(const std::string& path);
 
 // One line per node whose record holds a text: "node 3: Gyrandor : Playing"

@@ -59,6 +59,15 @@ UniqueFd Checked(int fd) {
   return file;
 }
 
+// Creates path, which must not be there yet (a link in its place is not
+// there for this: the create fails), and shares it with the folder's group.
+UniqueFd CreateExclusive(const std::string& path, int access) {
+  UniqueFd file =
+      Checked(::open(path.c_str(), access | O_CREAT | O_EXCL | kCommonFlags, kNewFileMode));
+  if (file) ShareWithFolderGroup(file.Get(), path);
+  return file;
+}
+
 std::string RandomPart() {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[8] = {};
@@ -105,12 +114,8 @@ UniqueFd OpenFolderFile(const std::string& path, FolderAccess access) {
       for (int attempt = 0; attempt < 2; ++attempt) {
         UniqueFd file = Checked(::open(path.c_str(), mode | kCommonFlags));
         if (file || errno != ENOENT) return file;
-        file = Checked(::open(path.c_str(), mode | O_CREAT | O_EXCL | kCommonFlags, kNewFileMode));
-        if (file) {
-          ShareWithFolderGroup(file.Get(), path);
-          return file;
-        }
-        if (errno != EEXIST) return file;
+        file = CreateExclusive(path, mode);
+        if (file || errno != EEXIST) return file;
         // Another node created it in between: open theirs.
       }
       return UniqueFd();
@@ -119,12 +124,7 @@ UniqueFd OpenFolderFile(const std::string& path, FolderAccess access) {
   return UniqueFd();
 }
 
-UniqueFd CreateFolderFile(const std::string& path) {
-  UniqueFd file =
-      Checked(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kCommonFlags, kNewFileMode));
-  if (file) ShareWithFolderGroup(file.Get(), path);
-  return file;
-}
+UniqueFd CreateFolderFile(const std::string& path) { return CreateExclusive(path, O_WRONLY); }
 
 UniqueFd CreateTemporaryFile(const std::string& prefix, const std::string& suffix,
                              std::string& name) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "app/ActivityList.h"
+#include "support/TempDir.h"
 
 namespace gyr {
 namespace {
@@ -32,6 +36,21 @@ TEST(FormatActivityList, OneLinePerNodeWithAnActivityShownSafely) {
   for (const Case& c : cases) {
     EXPECT_EQ(FormatActivityList(c.file), c.list) << c.what;
   }
+}
+
+// The sysop's --who reads TOLVAN.ON as the nodes do: a link planted in its
+// place is not followed (what it points at is not shown), and a FIFO does
+// not hold the command up.
+TEST(ReadActivityFile, ReadsOnlyAPlainFileOfTheFolder) {
+  testing::TempDir dir;
+  dir.Write("secret", Record("the secret"));
+  dir.Write("TOLVAN.ON", Record("Gyrandor : Main"));
+  EXPECT_EQ(ReadActivityFile(dir.File("TOLVAN.ON")), Record("Gyrandor : Main"));
+  EXPECT_EQ(ReadActivityFile(dir.File("MISSING.ON")), std::nullopt);
+  ASSERT_EQ(::symlink(dir.File("secret").c_str(), dir.File("LINK.ON").c_str()), 0);
+  EXPECT_EQ(ReadActivityFile(dir.File("LINK.ON")), std::nullopt);
+  ASSERT_EQ(::mkfifo(dir.File("FIFO.ON").c_str(), 0600), 0);
+  EXPECT_EQ(ReadActivityFile(dir.File("FIFO.ON")), std::nullopt);
 }
 
 }  // namespace
