@@ -20,8 +20,6 @@ constexpr int kMessageColumn = 34;
 constexpr std::uint32_t kResultPauseMs = 1500;
 constexpr std::uint8_t kBell = 7;
 
-bool IsPunctuation(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
-
 // A revealed cell shows the file's character; a control byte in the file
 // would act on the caller's terminal, so it shows as the placeholder.
 std::uint8_t Face(char c) {
@@ -44,7 +42,7 @@ void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
     }
     column += kCellWidth;
     if (c == ' ') continue;
-    if (IsPunctuation(c)) {
+    if (IsShownSign(c)) {
       ColourPrint(host, "@X07 ");
       host.PutChar(static_cast<std::uint8_t>(c));
       continue;

@@ -11,6 +11,9 @@ struct Visit;
 constexpr bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
 constexpr bool IsUpperLetter(int c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLowerLetter(int c) { return c >= 'a' && c <= 'z'; }
+// The signs a board shows from the start; every other character but a blank
+// and '+' is a letter cell.
+constexpr bool IsShownSign(int c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 
 // True when the upper-case letter has been played this round.
 bool WasPlayed(const Visit& visit, char letter);

@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 68;
 constexpr std::size_t kMaxCategoryLength = 40;
-constexpr std::size_t kMaxBoardLines = 6;
-constexpr std::size_t kMaxCells = 14;
 // The game reads a line in pieces of at most 69 characters, its line end
 // (CR LF taken as one) included, so a longer line becomes several lines.
 constexpr std::uint64_t kGamePiece = 69;
@@ -160,9 +158,7 @@ std::string ShownText(std::string_view text) {
   return shown;
 }
 
-bool IsShownSign(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 bool IsLetterCell(char c) { return c != '+' && c != ' ' && !IsShownSign(c); }
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 void CheckAnyLine(const Line& line, std::uint64_t number, Report& report) {
   if (line.length > kMaxLineLength) {
@@ -189,7 +185,7 @@ void CheckCategory(const Line& line, std::uint64_t number, Report& report) {
   std::set<unsigned char> controls;
   for (const char c : line.text) {
     const auto u = static_cast<unsigned char>(c);
-    if (IsControl(u) && c != '\r') controls.insert(u);
+    if (IsControlByte(u) && c != '\r') controls.insert(u);
   }
   if (!controls.empty()) {
     report.At(number, "control characters in the category: " + ShownChars(controls));
@@ -262,10 +258,10 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
       tally.widestLine = cells;
       tally.widestLineAt = number;
     }
-    if (cells > kMaxCells) {
+    if (cells > kBoardMaxCells) {
       report.At(number, "board line " + std::to_string(board_lines) + " has " +
-                            std::to_string(cells) + " cells; at most " + std::to_string(kMaxCells) +
-                            " fit");
+                            std::to_string(cells) + " cells; at most " +
+                            std::to_string(kBoardMaxCells) + " fit");
     }
     cells = 0;
   };
@@ -293,9 +289,9 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
     tally.mostBoardLines = board_lines;
     tally.mostBoardLinesAt = number;
   }
-  if (board_lines > kMaxBoardLines) {
+  if (board_lines > kBoardMaxLines) {
     report.At(number, std::to_string(board_lines) + " board lines; at most " +
-                          std::to_string(kMaxBoardLines) + " fit");
+                          std::to_string(kBoardMaxLines) + " fit");
   }
 
   if (!any_letter) report.At(number, "the puzzle has no letters to uncover");
@@ -347,20 +343,26 @@ int CheckPuzzleFile(const std::string& path, std::ostream& out) {
   return CheckPuzzleFile(path, out, PuzzleCheckOutput{});
 }
 
+std::optional<std::string> OpenPuzzleInput(const std::string& path, std::string_view what,
+                                           std::ifstream& in) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return "cannot read the " + std::string(what) + ": it is a directory";
+  }
+  errno = 0;
+  in.open(path, std::ios::binary);
+  if (in.is_open()) return std::nullopt;
+  const int cause = errno;
+  return "cannot open the " + std::string(what) +
+         (cause != 0 ? ": " + std::generic_category().message(cause) : std::string());
+}
+
 int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra) {
   Report report(path, out, extra.warnings);
   Tally tally;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    report.File("cannot read the puzzle file: it is a directory");
-    return kCheckUnreadable;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    const int cause = errno;
-    report.File("cannot open the puzzle file" +
-                (cause != 0 ? ": " + std::generic_category().message(cause) : std::string()));
+  std::ifstream in;
+  if (const auto problem = OpenPuzzleInput(path, "puzzle file", in)) {
+    report.File(*problem);
     return kCheckUnreadable;
   }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace gyr {
 
@@ -12,6 +15,11 @@ namespace gyr {
 inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckProblems = 1;
 inline constexpr int kCheckUnreadable = 2;
+
+// The board a puzzle must fit: at most this many lines of at most this many
+// cells (every character but '+' takes one).
+inline constexpr std::size_t kBoardMaxLines = 6;
+inline constexpr std::size_t kBoardMaxCells = 14;
 
 // Problems printed before the rest are only counted.
 inline constexpr std::size_t kCheckMaxShown = 100;
@@ -37,5 +45,11 @@ inline constexpr int kCheckFewestConsonants = 4;
 
 // The check above, with the warnings and the summary asked for.
 int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra);
+
+// Opens the puzzle file or list at path (what names it in a message: "puzzle
+// file", "puzzle list") into in. Nothing when it is open; otherwise the
+// problem to report about the file as a whole.
+std::optional<std::string> OpenPuzzleInput(const std::string& path, std::string_view what,
+                                           std::ifstream& in);
 
 }  // namespace gyr

@@ -1,16 +1,14 @@
 #include "game/PuzzleFormat.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
-#include <system_error>
 #include <vector>
 
+#include "game/Letters.h"
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"
 #include "game/ShownChars.h"
@@ -18,17 +16,11 @@
 namespace gyr {
 namespace {
 
-constexpr std::size_t kMaxCells = 14;
-constexpr std::size_t kMaxBoardLines = 6;
 // The game counts lines in 16 bits: 32767 pairs fit.
 constexpr std::uint64_t kMaxPuzzles = 65535 / 2;
 // Characters of a list line kept; a longer line cannot be a puzzle anyway.
 constexpr std::size_t kKeptPerLine = 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsShownSign(char c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string text;
@@ -54,7 +46,7 @@ std::vector<std::string> Words(std::string_view solution, std::set<unsigned char
       continue;
     }
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!IsLetter(c) && !IsShownSign(c)) bad.insert(static_cast<unsigned char>(c));
+    if (!IsUpperLetter(c) && !IsShownSign(c)) bad.insert(static_cast<unsigned char>(c));
     word += c;
   }
   if (!word.empty()) words.push_back(std::move(word));
@@ -105,12 +97,12 @@ class LayoutSearch {
   void Cut(Layout& best) {
     const std::size_t from = starts_.back();
     if (starts_.size() == lines_) {
-      if (Width(from, words_.size()) <= kMaxCells) Place(best);
+      if (Width(from, words_.size()) <= kBoardMaxCells) Place(best);
       return;
     }
     const std::size_t linesAfter = lines_ - starts_.size();
     for (std::size_t to = from + 1; to + linesAfter <= words_.size(); ++to) {
-      if (Width(from, to) > kMaxCells) break;
+      if (Width(from, to) > kBoardMaxCells) break;
       starts_.push_back(to);
       Cut(best);
       starts_.pop_back();
@@ -139,7 +131,8 @@ class LayoutSearch {
         ++cells[below ? i + 1 : i];
         if (below) ++layout.blanksBelow;
       }
-      if (std::any_of(cells.begin(), cells.end(), [](std::size_t n) { return n > kMaxCells; })) {
+      if (std::any_of(cells.begin(), cells.end(),
+                      [](std::size_t n) { return n > kBoardMaxCells; })) {
         continue;
       }
       if (!found_ || layout.BetterThan(best)) best = std::move(layout);
@@ -253,7 +246,8 @@ std::string CategoryOf(std::string_view text, std::string& problem) {
   }
   std::set<unsigned char> controls;
   for (const char c : category) {
-    if (IsControl(static_cast<unsigned char>(c))) controls.insert(static_cast<unsigned char>(c));
+    if (IsControlByte(static_cast<unsigned char>(c)))
+      controls.insert(static_cast<unsigned char>(c));
   }
   if (!controls.empty()) {
     problem = "control characters in the category: " + ShownChars(controls);
@@ -278,15 +272,16 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     return {};
   }
   if (std::none_of(words.begin(), words.end(), [](const std::string& word) {
-        return std::any_of(word.begin(), word.end(), IsLetter);
+        return std::any_of(word.begin(), word.end(), [](char c) { return IsUpperLetter(c); });
       })) {
     problem = "the solution has no letters to uncover";
     return {};
   }
   for (const std::string& word : words) {
-    if (word.size() > kMaxCells) {
+    if (word.size() > kBoardMaxCells) {
       problem = "the word \"" + word + "\" is " + std::to_string(word.size()) +
-                " characters long; at most " + std::to_string(kMaxCells) + " fit on a board line";
+                " characters long; at most " + std::to_string(kBoardMaxCells) +
+                " fit on a board line";
       return {};
     }
   }
@@ -300,7 +295,7 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     return {};
   }
   LayoutSearch search(words);
-  for (std::size_t lines = 1; lines <= std::min(kMaxBoardLines, words.size()); ++lines) {
+  for (std::size_t lines = 1; lines <= std::min(kBoardMaxLines, words.size()); ++lines) {
     Layout best;
     if (!search.Find(lines, best)) continue;
     // Each break adds a '+' to the stored line.
@@ -312,24 +307,16 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     }
     return Render(words, best);
   }
-  problem = "\"" + Joined(words) + "\" needs more than " + std::to_string(kMaxBoardLines) +
-            " board lines of at most " + std::to_string(kMaxCells) + " cells";
+  problem = "\"" + Joined(words) + "\" needs more than " + std::to_string(kBoardMaxLines) +
+            " board lines of at most " + std::to_string(kBoardMaxCells) + " cells";
   return {};
 }
 
 int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& problems) {
   Problems report(path, problems);
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    report.File("cannot read the puzzle list: it is a directory");
-    return kCheckUnreadable;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    const int cause = errno;
-    report.File("cannot open the puzzle list" +
-                (cause != 0 ? ": " + std::generic_category().message(cause) : std::string()));
+  std::ifstream in;
+  if (const auto problem = OpenPuzzleInput(path, "puzzle list", in)) {
+    report.File(*problem);
     return kCheckUnreadable;
   }
 
