@@ -1,29 +1,16 @@
 #include "link/TelnetConnection.h"
 
-#include <libtelnet.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
 
+#include "telnet/SessionOptions.h"
+
 namespace gyr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The options a BBS has normally switched on before it starts a door: the
-// server echoes and suppresses go-ahead, and binary is welcome both ways.
-// Listing them here means that a late or repeated request from the client
-// (DO ECHO arriving after the hand-over) is answered the way the BBS answered
-// it, instead of being refused, which would turn on the client's local echo.
-// Every other option the client offers or asks for is declined.
-constexpr std::array<telnet_telopt_t, 4> kOptions = {{
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {-1, 0, 0},
-}};
 
 int Remaining(int timeoutMs, Clock::time_point start) {
   if (timeoutMs < 0) return -1;
@@ -34,41 +21,15 @@ int Remaining(int timeoutMs, Clock::time_point start) {
 
 }  // namespace
 
-TelnetConnection::TelnetConnection(int socket)
-    : raw_(socket), telnet_(telnet_init(kOptions.data(), &TelnetConnection::OnEvent, 0, this)) {
-  if (telnet_ == nullptr) gone_ = true;
+TelnetConnection::TelnetConnection(int socket) : raw_(socket), codec_(kDoorOptions, *this) {}
+
+void TelnetConnection::OnData(std::span<const std::uint8_t> bytes) {
+  input_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-TelnetConnection::~TelnetConnection() {
-  if (telnet_ != nullptr) telnet_free(telnet_);
-}
-
-void TelnetConnection::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
-  static_cast<TelnetConnection*>(self)->Handle(*event);
-}
-
-void TelnetConnection::Handle(const telnet_event_t& event) {
-  switch (event.type) {
-    case TELNET_EV_DATA:
-      input_.append(event.data.buffer, event.data.size);
-      break;
-    case TELNET_EV_SEND:
-      // Escaped output, or an answer to the client's negotiation.
-      if (!gone_ &&
-          !raw_.Write(reinterpret_cast<const std::uint8_t*>(event.data.buffer), event.data.size)) {
-        gone_ = true;
-      }
-      break;
-    case TELNET_EV_ERROR:
-      // The state tracker cannot go on (it ran out of memory, or a
-      // compressed stream broke): treat it as a lost line.
-      gone_ = true;
-      break;
-    default:
-      // Commands, negotiations, sub-negotiations and warnings: none of them
-      // is a key.
-      break;
-  }
+void TelnetConnection::OnSend(std::span<const std::uint8_t> bytes) {
+  // Escaped output, or an answer to the client's negotiation.
+  if (!gone_ && !raw_.Write(bytes.data(), bytes.size())) gone_ = true;
 }
 
 int TelnetConnection::TakeInput(std::uint8_t* buffer, int size) {
@@ -96,8 +57,7 @@ int TelnetConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
       return -1;
     }
     if (count == 0) return 0;
-    telnet_recv(telnet_, reinterpret_cast<const char*>(raw.data()),
-                static_cast<std::size_t>(count));
+    codec_.Receive(std::span<const std::uint8_t>(raw.data(), static_cast<std::size_t>(count)));
     if (taken_ < input_.size()) return TakeInput(buffer, size);
     if (gone_) return -1;
     if (Remaining(timeoutMs, start) == 0) return 0;
@@ -106,7 +66,7 @@ int TelnetConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
 
 bool TelnetConnection::Write(const std::uint8_t* data, std::size_t size) {
   if (gone_) return false;
-  if (size > 0) telnet_send(telnet_, reinterpret_cast<const char*>(data), size);
+  codec_.Send(std::span<const std::uint8_t>(data, size));
   return !gone_;
 }
 

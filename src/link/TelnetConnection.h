@@ -1,26 +1,24 @@
 // A connection over a telnet socket the door inherited from its BBS. The
 // host has already negotiated the session (echo, suppress go-ahead), so this
-// side only strips the caller's telnet commands from the input and escapes
-// 0xFF in the output.
+// side only strips the caller's telnet commands from the input, answers
+// late negotiations and escapes 0xFF in the output.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "link/Connection.h"
 #include "link/FdConnection.h"
-
-struct telnet_t;
-union telnet_event_t;
+#include "telnet/TelnetCodec.h"
 
 namespace gyr {
 
-class TelnetConnection : public Connection {
+class TelnetConnection : public Connection, private TelnetEvents {
  public:
   // Takes the socket over: it is closed when the connection goes.
   explicit TelnetConnection(int socket);
-  ~TelnetConnection() override;
   TelnetConnection(const TelnetConnection&) = delete;
   TelnetConnection& operator=(const TelnetConnection&) = delete;
 
@@ -34,12 +32,12 @@ class TelnetConnection : public Connection {
   bool WriteStalled() const override { return raw_.WriteStalled(); }
 
  private:
-  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-  void Handle(const telnet_event_t& event);
+  void OnData(std::span<const std::uint8_t> bytes) override;
+  void OnSend(std::span<const std::uint8_t> bytes) override;
   int TakeInput(std::uint8_t* buffer, int size);
 
   FdConnection raw_;
-  telnet_t* telnet_ = nullptr;
+  TelnetCodec codec_;
   std::string input_;      // decoded data bytes not yet handed out
   std::size_t taken_ = 0;  // how much of input_ has been handed out
   bool gone_ = false;

@@ -1,8 +1,6 @@
 #include "server/NameDialogue.h"
 
-#include <libtelnet.h>
-
-#include <array>
+#include "telnet/SessionOptions.h"
 
 namespace gyr {
 namespace {
@@ -11,98 +9,61 @@ constexpr std::string_view kWelcome = "\r\nWelcome to Gyrandor.\r\n\r\n";
 constexpr std::string_view kPrompt = "Your name: ";
 constexpr std::string_view kAskAgain = "Please type a name of 1 to 25 characters.\r\n";
 
-// What this side agrees to when the client asks. The same options as the
-// door's own telnet connection keeps, so the door that takes over the
-// socket finds the session as it was left; window size and terminal type
-// are welcome from the client.
-constexpr std::array<telnet_telopt_t, 6> kOptions = {{
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
-}};
-
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kEscape = 0x1B;
 
 }  // namespace
 
-NameDialogue::NameDialogue()
-    : telnet_(telnet_init(kOptions.data(), &NameDialogue::OnEvent, 0, this)) {
-  if (telnet_ == nullptr) {
-    state_ = State::Broken;
-    return;
-  }
+NameDialogue::NameDialogue() : codec_(kServedOptions, *this) {
   // Character mode: the server echoes, and nobody waits for go-ahead.
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  codec_.Negotiate(TelnetVerb::Will, telnet::kEcho);
+  codec_.Negotiate(TelnetVerb::Will, telnet::kSuppressGoAhead);
+  codec_.Negotiate(TelnetVerb::Do, telnet::kSuppressGoAhead);
+  codec_.Negotiate(TelnetVerb::Do, telnet::kWindowSize);
+  codec_.Negotiate(TelnetVerb::Do, telnet::kTerminalType);
   Echo(kWelcome);
   Echo(kPrompt);
 }
 
-NameDialogue::~NameDialogue() {
-  if (telnet_ != nullptr) telnet_free(telnet_);
+void NameDialogue::OnSend(std::span<const std::uint8_t> bytes) {
+  output_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void NameDialogue::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
-  static_cast<NameDialogue*>(self)->Handle(*event);
+void NameDialogue::OnData(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes) Key(byte);
 }
 
-void NameDialogue::Handle(const telnet_event_t& event) {
-  switch (event.type) {
-    case TELNET_EV_SEND:
-      output_.append(event.data.buffer, event.data.size);
-      break;
-    case TELNET_EV_DATA:
-      for (std::size_t i = 0; i < event.data.size; ++i) {
-        Key(static_cast<std::uint8_t>(event.data.buffer[i]));
-      }
-      break;
-    case TELNET_EV_WILL:
-      if (event.neg.telopt == TELNET_TELOPT_TTYPE) telnet_ttype_send(telnet_);
-      break;
-    case TELNET_EV_WONT:
-      if (event.neg.telopt == TELNET_TELOPT_TTYPE) terminalTypeAnswered_ = true;
-      break;
-    case TELNET_EV_TTYPE:
-      // Clients that know several names answer each request with the next
-      // one; the first is the one they prefer.
-      if (event.ttype.cmd == TELNET_TTYPE_IS && !terminalTypeAnswered_) {
-        terminalTypeAnswered_ = true;
-        terminalType_.clear();
-        for (const char* c = event.ttype.name;
-             *c != '\0' && terminalType_.size() < kMaxTerminalType; ++c) {
-          const auto byte = static_cast<unsigned char>(*c);
-          if (byte > 0x20 && byte < 0x7F) terminalType_ += *c;
-        }
-      }
-      break;
-    case TELNET_EV_SUBNEGOTIATION:
-      // NAWS: width and height, 16 bits each, high byte first.
-      if (event.sub.telopt == TELNET_TELOPT_NAWS && event.sub.size == 4) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(event.sub.buffer);
-        columns_ = b[0] << 8 | b[1];
-        rows_ = b[2] << 8 | b[3];
-      }
-      break;
-    case TELNET_EV_ERROR:
-      state_ = State::Broken;
-      break;
-    default:
-      break;
+void NameDialogue::OnOption(TelnetVerb verb, std::uint8_t option) {
+  if (option != telnet::kTerminalType) return;
+  if (verb == TelnetVerb::Will) codec_.RequestTerminalType();
+  if (verb == TelnetVerb::Wont) terminalTypeAnswered_ = true;
+}
+
+void NameDialogue::OnSubnegotiation(std::uint8_t option, std::span<const std::uint8_t> data) {
+  if (option == telnet::kTerminalType) {
+    // Clients that know several names answer each request with the next
+    // one; the first is the one they prefer.
+    const std::optional<std::string> name = TerminalTypeIs(data);
+    if (!name || terminalTypeAnswered_) return;
+    terminalTypeAnswered_ = true;
+    terminalType_.clear();
+    for (const char c : *name) {
+      if (terminalType_.size() >= kMaxTerminalType) break;
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte > 0x20 && byte < 0x7F) terminalType_ += c;
+    }
+  } else if (option == telnet::kWindowSize && data.size() == 4) {
+    // NAWS: width and height, 16 bits each, high byte first.
+    columns_ = data[0] << 8 | data[1];
+    rows_ = data[2] << 8 | data[3];
   }
 }
 
 bool NameDialogue::Receive(const std::uint8_t* bytes, std::size_t size) {
   if (state_ == State::Broken || size == 0) return false;
   keysCame_ = false;
-  telnet_recv(telnet_, reinterpret_cast<const char*>(bytes), size);
+  codec_.Receive(std::span<const std::uint8_t>(bytes, size));
   return keysCame_;
 }
 
@@ -111,9 +72,7 @@ void NameDialogue::SendLine(std::string_view text) {
   Echo("\r\n");
 }
 
-void NameDialogue::Echo(std::string_view text) {
-  if (telnet_ != nullptr) telnet_send(telnet_, text.data(), text.size());
-}
+void NameDialogue::Echo(std::string_view text) { codec_.Send(text); }
 
 void NameDialogue::Key(std::uint8_t byte) {
   keysCame_ = true;

@@ -6,15 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-struct telnet_t;
-union telnet_event_t;
+#include "telnet/TelnetCodec.h"
 
 namespace gyr {
 
-class NameDialogue {
+class NameDialogue : private TelnetEvents {
  public:
   static constexpr std::size_t kMaxName = 25;
   static constexpr std::size_t kMaxTerminalType = 40;
@@ -27,7 +27,6 @@ class NameDialogue {
   // Queues the negotiation (server echo and suppress go-ahead both ways,
   // window size, terminal type) and the first prompt.
   NameDialogue();
-  ~NameDialogue();
   NameDialogue(const NameDialogue&) = delete;
   NameDialogue& operator=(const NameDialogue&) = delete;
 
@@ -59,13 +58,15 @@ class NameDialogue {
   bool AwaitingLineFeed() const { return afterCr_; }
 
  private:
-  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
-  void Handle(const telnet_event_t& event);
+  void OnData(std::span<const std::uint8_t> bytes) override;
+  void OnSend(std::span<const std::uint8_t> bytes) override;
+  void OnOption(TelnetVerb verb, std::uint8_t option) override;
+  void OnSubnegotiation(std::uint8_t option, std::span<const std::uint8_t> data) override;
   void Key(std::uint8_t byte);
   void EndOfLine();
   void Echo(std::string_view text);
 
-  telnet_t* telnet_ = nullptr;
+  TelnetCodec codec_;
   State state_ = State::Asking;
   std::string output_;
   std::string typed_;  // the line being edited

@@ -153,16 +153,16 @@ TEST(TelnetConnection, APeerThatHangsUpGivesMinusOneAfterItsLastKeys) {
   EXPECT_FALSE(connection.Write(&byte, 1));
 }
 
-// libtelnet starts inflating the input when the client announces a
-// compressed stream; what follows is no zlib data, so the line is treated as
-// lost rather than left hanging.
-TEST(TelnetConnection, ABrokenCompressedStreamEndsTheConnection) {
+// Compression was never offered, so a client announcing a compressed stream
+// switches nothing: the announcement is dropped and what follows is keys.
+TEST(TelnetConnection, AnUnaskedCompressedStreamIsNotInflated) {
   auto pair = testing::StreamSocketPair();
   TelnetConnection connection(pair.door);
-  ASSERT_TRUE(WriteAll(pair.peer, Iac({kSb, '\x56'}) + Iac({kSe}) + "not zlib"));
-  std::uint8_t byte = 0;
-  EXPECT_EQ(connection.Read(&byte, 1, 1000), -1);
-  EXPECT_FALSE(connection.Write(&byte, 1));
+  ASSERT_TRUE(WriteAll(pair.peer, Iac({kSb, '\x56'}) + Iac({kSe}) + "plain"));
+  std::uint8_t bytes[8] = {};
+  EXPECT_EQ(connection.Read(bytes, sizeof bytes, 1000), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 5), "plain");
+  EXPECT_TRUE(connection.Write(bytes, 1));
 }
 
 }  // namespace
