@@ -37,6 +37,8 @@ constexpr std::uint64_t kMaxFileBytes = (kMaxGameLines + 1) * (kGamePiece + 1);
 // Characters of one line kept for the checks; the rest is only counted, so a
 // file without line ends costs no more memory than this.
 constexpr std::size_t kKeptPerLine = 1024;
+// Repeats across the file gathered before the rest are given up.
+constexpr std::size_t kMostRepeatsTold = 10000;
 // Characters listed in one message before "...".
 
 // Writes the problems and counts those past the first kCheckMaxShown.
@@ -56,6 +58,13 @@ class Report {
     if (++shown_ <= kCheckMaxShown) {
       out_ << path_ << ":" << line << ": warning: " << message << '\n';
     }
+  }
+
+  // A warning about the file as a whole.
+  void WarnFile(const std::string& message) {
+    if (!warnings_) return;
+    ++warningCount_;
+    if (++shown_ <= kCheckMaxShown) out_ << path_ << ": warning: " << message << '\n';
   }
 
   void Finish() {
@@ -426,7 +435,13 @@ std::vector<std::pair<std::size_t, std::size_t>> Names(const Answer& answer) {
 void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
   std::vector<std::pair<std::uint64_t, std::string>> warnings;
   std::set<std::pair<std::size_t, std::size_t>> told;
+  // A file made to repeat itself could otherwise fill the memory with them.
+  bool full = false;
   const auto tell = [&](std::size_t a, std::size_t b, const std::string& message) {
+    if (warnings.size() == kMostRepeatsTold) {
+      full = true;
+      return;
+    }
     if (!told.insert(std::minmax(a, b)).second) return;
     warnings.emplace_back(std::max(answers[a].line, answers[b].line), message);
   };
@@ -438,7 +453,7 @@ void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
     if (answers[i].words.size() >= 2)
       whole.emplace(Span(answers[i].words, 0, answers[i].words.size()), i);
   }
-  for (std::size_t c = 0; c < answers.size(); ++c) {
+  for (std::size_t c = 0; c < answers.size() && !full; ++c) {
     const std::vector<std::string>& words = answers[c].words;
     for (std::size_t from = 0; from < words.size(); ++from) {
       for (std::size_t to = from + 2; to <= words.size(); ++to) {
@@ -462,7 +477,7 @@ void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
 
   // The join of a Before and After puzzle is never its first or last word.
   std::unordered_map<std::string, std::size_t> joins;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
+  for (std::size_t i = 0; i < answers.size() && !full; ++i) {
     if (!IsBeforeAndAfter(answers[i])) continue;
     const std::vector<std::string>& words = answers[i].words;
     for (std::size_t w = 1; w + 1 < words.size(); ++w) {
@@ -483,7 +498,7 @@ void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
       names.emplace(Span(answers[i].words, from, to), i);
     }
   }
-  for (std::size_t i = 0; i < answers.size(); ++i) {
+  for (std::size_t i = 0; i < answers.size() && !full; ++i) {
     if (!IsNamed(answers[i])) continue;
     const std::vector<std::string>& words = answers[i].words;
     for (const auto& [partFrom, partTo] : Names(answers[i])) {
@@ -505,6 +520,10 @@ void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [at, message] : warnings) report.Warn(at, message);
+  if (full) {
+    report.WarnFile("more than " + std::to_string(kMostRepeatsTold) +
+                    " repeats across the file; the rest were not looked for");
+  }
 }
 
 void PrintSummary(const std::string& path, const Tally& tally, const Report& report,

@@ -188,6 +188,25 @@ TEST(PuzzleCheck, WarnsAboutAnswersNamesAndJoinsUsedTwice) {
   EXPECT_EQ(plain.str(), "");
 }
 
+// A file that repeats itself without end costs bounded memory: past a limit
+// the repeats are no longer gathered, and one more warning says so.
+TEST(PuzzleCheck, GivesUpOnRepeatsPastTheLimit) {
+  const testing::TempDir dir;
+  std::string many;
+  for (int i = 0; i < 10'050; ++i) {
+    std::string word;
+    for (int n = i; word.empty() || n > 0; n /= 26) word += static_cast<char>('A' + n % 26);
+    many += "Before and After\r\n" + word + " STAR GLOW\r\n";  // all joined on STAR
+  }
+  dir.Write("JOINS.WRD", many);
+  std::ostringstream out;
+  EXPECT_EQ(CheckPuzzleFile(dir.File("JOINS.WRD"), out, PuzzleCheckOutput{true, true}),
+            kCheckClean);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("; 0 problems, 10001 warnings"), std::string::npos) << lines.back();
+}
+
 TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
   const testing::TempDir dir;
   dir.Write("MIXED.WRD", "Word\r\nabc\r\nWord\r\nBOB\r\n");
