@@ -161,7 +161,7 @@ def run(binary, args):
         return None
 
 
-def lay_out(binary, path, written_lines, problem_lines):
+def lay_out(binary, path, written_lines):
     """Lays the list out with gyrandor and checks the result with it.
 
     Returns (board lines per list line, formatter problems, check problems
@@ -281,7 +281,7 @@ def check(path, binary):
             seen[key] = number
         puzzles.append((number, category, solution))
 
-    laid = lay_out(binary, path, written_lines, {n for n, _, _ in puzzles})
+    laid = lay_out(binary, path, written_lines)
     if laid is None:
         return 2
     board, format_problems, reports = laid
@@ -299,7 +299,11 @@ def check(path, binary):
     articles = sum(1 for _, _, s in puzzles if s.split() and s.split()[0] in ARTICLES)
     long_ones = sum(1 for n, _, _ in puzzles if board.get(n, 0) >= LONG_LINES)
     one_words = sum(one_word.values())
-    short_ones = sum(1 for _, _, s in puzzles if len(s.split()) < 3)
+    short_per_category = {}
+    for _, category, solution in puzzles:
+        if len(solution.split()) < 3:
+            short_per_category[category] = short_per_category.get(category, 0) + 1
+    short_ones = sum(short_per_category.values())
     fewest = min((len({c for c in s if "A" <= c <= "Z" and c not in VOWELS}) for _, _, s in puzzles), default=0)
 
     if total < MIN_PUZZLES:
@@ -327,7 +331,8 @@ def check(path, binary):
     print(f"puzzles: {total}")
     print(f"categories: {len(per_category)}")
     for c, n in sorted(per_category.items(), key=lambda kv: (-kv[1], kv[0])):
-        print(f"  {n:4d}  {c}")
+        short = short_per_category.get(c, 0)
+        print(f"  {n:4d}  {c}  (one word: {one_word.get(c, 0)}; fewer than three words: {short})")
     if total:
         print(f"start with A, AN or THE: {articles} ({articles / total:.1%})")
         print(f"need {LONG_LINES}+ board lines: {long_ones} ({long_ones / total:.1%})")
