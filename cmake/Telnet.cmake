@@ -3,7 +3,6 @@
 # library, or in release builds (GYR_STATIC_TELNET) and wholly static ones
 # (GYR_FULLY_STATIC) its archive and zlib's (for its compression support), so
 # that a sysop's machine needs only the C library.
-option(GYR_STATIC_TELNET "Link libtelnet statically" OFF)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TELNET REQUIRED IMPORTED_TARGET libtelnet)
 add_library(gyr_telnet INTERFACE)
