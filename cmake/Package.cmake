@@ -52,8 +52,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GYR_DEB_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(GYR_PACKAGE_MAINTAINER "Gyrandor developers <gyrandor@localhost.invalid>"
-    CACHE STRING "Maintainer field of the .deb")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GYR_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION "A caller spins a wheel, names consonants to uncover a hidden \
 phrase, buys vowels and solves it; the results go to a high-score list shared by every node. Runs \

@@ -1,30 +1,43 @@
 #!/usr/bin/env python3
 """Checks the plain puzzle list (category TAB solution, one a line).
 
-Usage: check-list.py [FILE]   (default: GYR.txt beside this script)
+Usage: check-list.py [--binary GYRANDOR] [FILE]
+       (default FILE: GYR.txt beside this script; default GYRANDOR: the
+       build/src/gyrandor of this source tree, or $GYRANDOR)
 
 Prints every problem as FILE:LINE: message, then the counts: puzzles in all,
 per category, the share starting with A, AN or THE, the share needing three
-or more board lines, and the fewest different consonants of any puzzle.
-Exit status 0 when the list passes, 1 when it has problems, 2 when it cannot
-be read.
+or more board lines, the shares of one-word and of shorter than three-word
+answers, and the fewest different consonants of any puzzle.
+
+The board lines and the warnings come from gyrandor itself: the list is laid
+out by gyrandor --format-puzzles, so a puzzle takes the board lines it takes
+in the game, and the laid-out file goes through gyrandor --check-puzzles,
+whose warnings (an answer standing whole in another, a Before and After join
+used twice, a full name in two puzzles about names, ...) are printed as
+FILE:LINE: warning: message with the list's line numbers.
+
+Exit status 0 when the list passes (warnings do not count), 1 when it has
+problems, 2 when it cannot be read or gyrandor cannot be run.
 """
 
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 MIN_PUZZLES = 1000
 MIN_CATEGORIES = 20
 MIN_PER_CATEGORY = 30
 MAX_CATEGORY_LENGTH = 40
-MAX_CELLS = 14
-MAX_BOARD_LINES = 6
 MAX_SOLUTION_LENGTH = 60
 MIN_CONSONANTS = 4
 MAX_ARTICLE_SHARE = 0.30
 MIN_LONG_SHARE = 0.25
 LONG_LINES = 3
+MAX_ONE_WORD_SHARE = 0.05
+MAX_ONE_WORD_SHARE_PER_CATEGORY = 0.25
 
 VOWELS = set("AEIOU")
 SHOWN_SIGNS = set(",.'-")
@@ -122,6 +135,9 @@ DOUBLE_L_ALIKE = re.compile(
 
 ARTICLES = ("A", "AN", "THE")
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
 
 def differs(word):
     """Why the word may be spelled otherwise on the other side, or None."""
@@ -137,20 +153,59 @@ def differs(word):
     return None
 
 
-def board_lines(words):
-    """Greedy packing: each word on the current line if it fits, else the next."""
-    lines = 0
-    used = 0
-    for word in words:
-        if lines == 0 or used + 1 + len(word) > MAX_CELLS:
-            lines += 1
-            used = len(word)
-        else:
-            used += 1 + len(word)
-    return lines
+def run(binary, args):
+    try:
+        return subprocess.run([binary] + args, capture_output=True)
+    except OSError as e:
+        print(f"cannot run {binary}: {e.strerror}; build it or give --binary", file=sys.stderr)
+        return None
 
 
-def check(path):
+def lay_out(binary, path, written_lines):
+    """Lays the list out with gyrandor and checks the result with it.
+
+    Returns (board lines per list line, formatter problems, check problems
+    and warnings with list line numbers), or None when gyrandor cannot be run.
+    """
+    made = run(binary, ["--format-puzzles", path])
+    if made is None:
+        return None
+    if made.returncode not in (0, 1):
+        sys.stderr.write(made.stderr.decode("utf-8", "replace"))
+        return None
+    problems = made.stderr.decode("utf-8", "replace").splitlines()
+    prefix = re.compile(re.escape(path) + r":(\d+): ")
+    left_out = {int(m.group(1)) for m in map(prefix.match, problems) if m}
+    written = [n for n in written_lines if n not in left_out]
+    puzzles = made.stdout.decode("ascii", "replace").split("\r\n")[1::2]
+    board = {n: text.count("+") + 1 for n, text in zip(written, puzzles)}
+
+    def list_line(file_line):
+        index = (int(file_line) - 1) // 2
+        return written[index] if index < len(written) else int(file_line)
+
+    with tempfile.TemporaryDirectory() as folder:
+        laid_out = os.path.join(folder, "GYR.WRD")
+        with open(laid_out, "wb") as f:
+            f.write(made.stdout)
+        checked = run(binary, ["--check-puzzles", laid_out])
+    if checked is None:
+        return None
+    found = re.compile(re.escape(laid_out) + r":(\d+): (.*)$")
+    reports = []
+    for line in checked.stdout.decode("utf-8", "replace").splitlines():
+        m = found.match(line)
+        if not m:
+            continue  # the summary
+        message = re.sub(r"line (\d+)", lambda g: f"line {list_line(g.group(1))}", m.group(2))
+        # A repeated solution is a problem of the list below, not a warning.
+        if message.startswith("warning: the same solution as"):
+            continue
+        reports.append(f"{path}:{list_line(m.group(1))}: {message}")
+    return board, problems, reports
+
+
+def check(path, binary):
     problems = []
     puzzles = []  # (line number, category, solution)
 
@@ -176,10 +231,12 @@ def check(path):
 
     british_american = {w.upper() for w in SPELLING_PAIRS}
     seen = {}
+    written_lines = []
     for number, line in enumerate(text.split("\n"), start=1):
         line = line.rstrip("\r")
-        if line == "" or line.startswith("#"):
+        if line.strip(" \t") == "" or line.startswith("#"):
             continue
+        written_lines.append(number)
         if line.count("\t") != 1:
             problem(number, "a puzzle line holds the category, one TAB and the solution")
             continue
@@ -201,8 +258,6 @@ def check(path):
                 problem(number, f"{solution!r}: {word!r} holds {''.join(odd)!r}; only A to Z and , . ' - are allowed")
             elif not any("A" <= c <= "Z" for c in word.upper()):
                 problem(number, f"{solution!r}: {word!r} has no letter")
-            if len(word) > MAX_CELLS:
-                problem(number, f"{solution!r}: {word!r} is {len(word)} cells; at most {MAX_CELLS} fit a board line")
             bare = word.strip(",.'-")
             parts = re.split(r"[-']", bare)
             for candidate in (set(parts) if len(parts) > 1 else {bare}):
@@ -216,8 +271,6 @@ def check(path):
                 for pattern, allowed in SUFFIX_RULES:
                     if pattern.search(candidate) and candidate not in allowed:
                         problem(number, f"{solution!r}: {candidate!r} may be spelled differently in British and American English")
-        if words and board_lines(words) > MAX_BOARD_LINES:
-            problem(number, f"{solution!r}: needs {board_lines(words)} board lines; at most {MAX_BOARD_LINES}")
         consonants = {c for c in solution if "A" <= c <= "Z" and c not in VOWELS}
         if len(consonants) < MIN_CONSONANTS:
             problem(number, f"{solution!r}: {len(consonants)} different consonants; at least {MIN_CONSONANTS}")
@@ -228,12 +281,29 @@ def check(path):
             seen[key] = number
         puzzles.append((number, category, solution))
 
+    laid = lay_out(binary, path, written_lines)
+    if laid is None:
+        return 2
+    board, format_problems, reports = laid
+    problems.extend(format_problems)
+    problems.extend(r for r in reports if ": warning: " not in r)
+    warnings = [r for r in reports if ": warning: " in r]
+
     per_category = {}
-    for _, category, _ in puzzles:
+    one_word = {}
+    for _, category, solution in puzzles:
         per_category[category] = per_category.get(category, 0) + 1
+        if len(solution.split()) == 1:
+            one_word[category] = one_word.get(category, 0) + 1
     total = len(puzzles)
     articles = sum(1 for _, _, s in puzzles if s.split() and s.split()[0] in ARTICLES)
-    long_ones = sum(1 for _, _, s in puzzles if s.split() and board_lines(s.split()) >= LONG_LINES)
+    long_ones = sum(1 for n, _, _ in puzzles if board.get(n, 0) >= LONG_LINES)
+    one_words = sum(one_word.values())
+    short_per_category = {}
+    for _, category, solution in puzzles:
+        if len(solution.split()) < 3:
+            short_per_category[category] = short_per_category.get(category, 0) + 1
+    short_ones = sum(short_per_category.values())
     fewest = min((len({c for c in s if "A" <= c <= "Z" and c not in VOWELS}) for _, _, s in puzzles), default=0)
 
     if total < MIN_PUZZLES:
@@ -248,28 +318,46 @@ def check(path):
         problems.append(f"{path}: {articles / total:.1%} start with A, AN or THE; at most {MAX_ARTICLE_SHARE:.0%}")
     if total and long_ones / total < MIN_LONG_SHARE:
         problems.append(f"{path}: {long_ones / total:.1%} need {LONG_LINES}+ board lines; at least {MIN_LONG_SHARE:.0%}")
+    if total and one_words / total > MAX_ONE_WORD_SHARE:
+        problems.append(f"{path}: {one_words / total:.1%} are one word; at most {MAX_ONE_WORD_SHARE:.0%}")
+    for c, n in sorted(one_word.items()):
+        if n / per_category[c] > MAX_ONE_WORD_SHARE_PER_CATEGORY:
+            problems.append(f"{path}: {n} of the {per_category[c]} puzzles of {c!r} are one word; at most {MAX_ONE_WORD_SHARE_PER_CATEGORY:.0%}")
 
     for p in problems:
         print(p)
+    for w in warnings:
+        print(w)
     print(f"puzzles: {total}")
     print(f"categories: {len(per_category)}")
     for c, n in sorted(per_category.items(), key=lambda kv: (-kv[1], kv[0])):
-        print(f"  {n:4d}  {c}")
+        short = short_per_category.get(c, 0)
+        print(f"  {n:4d}  {c}  (one word: {one_word.get(c, 0)}; fewer than three words: {short})")
     if total:
         print(f"start with A, AN or THE: {articles} ({articles / total:.1%})")
         print(f"need {LONG_LINES}+ board lines: {long_ones} ({long_ones / total:.1%})")
+        print(f"one word: {one_words} ({one_words / total:.1%})")
+        print(f"fewer than three words: {short_ones} ({short_ones / total:.1%})")
     print(f"fewest different consonants: {fewest}")
     print(f"problems: {len(problems)}")
+    print(f"warnings: {len(warnings)}")
     return 1 if problems else 0
 
 
 def main():
     args = sys.argv[1:]
-    if len(args) > 1:
-        print("usage: check-list.py [FILE]", file=sys.stderr)
+    binary = os.environ.get("GYRANDOR") or os.path.join(ROOT, "build", "src", "gyrandor")
+    if args[:1] == ["--binary"]:
+        if len(args) < 2:
+            print("usage: check-list.py [--binary GYRANDOR] [FILE]", file=sys.stderr)
+            return 2
+        binary = args[1]
+        args = args[2:]
+    if len(args) > 1 or (args and args[0].startswith("-")):
+        print("usage: check-list.py [--binary GYRANDOR] [FILE]", file=sys.stderr)
         return 2
-    path = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "GYR.txt")
-    return check(path)
+    path = args[0] if args else os.path.join(HERE, "GYR.txt")
+    return check(path, binary)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,22 @@
 #include "game/PuzzleCheck.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game/Letters.h"
 #include "game/ShownChars.h"
@@ -30,6 +37,8 @@ constexpr std::uint64_t kMaxFileBytes = (kMaxGameLines + 1) * (kGamePiece + 1);
 // Characters of one line kept for the checks; the rest is only counted, so a
 // file without line ends costs no more memory than this.
 constexpr std::size_t kKeptPerLine = 1024;
+// Repeats across the file gathered before the rest are given up.
+constexpr std::size_t kMostRepeatsTold = 10000;
 // Characters listed in one message before "...".
 
 // Writes the problems and counts those past the first kCheckMaxShown.
@@ -49,6 +58,13 @@ class Report {
     if (++shown_ <= kCheckMaxShown) {
       out_ << path_ << ":" << line << ": warning: " << message << '\n';
     }
+  }
+
+  // A warning about the file as a whole.
+  void WarnFile(const std::string& message) {
+    if (!warnings_) return;
+    ++warningCount_;
+    if (++shown_ <= kCheckMaxShown) out_ << path_ << ": warning: " << message << '\n';
   }
 
   void Finish() {
@@ -77,6 +93,14 @@ class Report {
   std::size_t shown_ = 0;
 };
 
+// One puzzle as the repeat warnings compare it with the others.
+struct Answer {
+  std::uint64_t line = 0;
+  std::string category;
+  std::string solution;            // the puzzle less its '+' signs
+  std::vector<std::string> words;  // commas and full stops at a word's end dropped
+};
+
 // What the summary tells about the puzzles read.
 struct Tally {
   std::uint64_t puzzles = 0;
@@ -87,6 +111,10 @@ struct Tally {
   std::uint64_t widestLineAt = 0;
   // Each solution seen and the line of its first puzzle.
   std::map<std::string, std::uint64_t> solutions;
+  // The category line before the puzzle being read.
+  std::string category;
+  // Every puzzle with letters, kept when warnings are asked for.
+  std::vector<Answer> answers;
 };
 
 struct Line {
@@ -229,6 +257,23 @@ void WarnAboutPlay(std::string_view text, std::uint64_t number, Report& report, 
     solution += c;
     if (c >= 'A' && c <= 'Z' && !IsVowel(c)) consonants.insert(static_cast<unsigned char>(c));
   }
+  Answer answer{number, tally.category, solution, {}};
+  std::string word;
+  const auto endWord = [&] {
+    while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+    if (!word.empty()) answer.words.push_back(std::move(word));
+    word.clear();
+  };
+  for (const char c : solution) {
+    if (c == ' ') {
+      endWord();
+    } else {
+      word += c;
+    }
+  }
+  endWord();
+  tally.answers.push_back(std::move(answer));
+
   const auto [first, isNew] = tally.solutions.emplace(solution, number);
   if (!isNew) {
     report.Warn(number, "the same solution as the puzzle on line " + std::to_string(first->second));
@@ -318,6 +363,169 @@ void CheckPuzzle(const Line& line, std::uint64_t number, Report& report, Tally& 
   if (any_letter && report.Warns()) WarnAboutPlay(text, number, report, tally);
 }
 
+// Words of answer[from, to) joined by blanks: how two answers' words are compared.
+std::string Span(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
+  std::string key;
+  for (std::size_t i = from; i < to; ++i) key += (i > from ? " " : "") + words[i];
+  return key;
+}
+
+bool IsCategory(const std::string& category, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    if (category.size() == name.size() &&
+        std::equal(category.begin(), category.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsBeforeAndAfter(const Answer& answer) {
+  return IsCategory(answer.category, {"Before and After", "Before & After"});
+}
+
+bool IsNamed(const Answer& answer) {
+  return IsCategory(answer.category, {"Same Name", "Person", "Fictional Character"});
+}
+
+// Small words that link the words of a phrase; two Before and After puzzles
+// may share them without sharing a join.
+bool IsLinkWord(std::string_view word) {
+  static const std::set<std::string_view> kLinks = {
+      "A",    "AN",  "THE", "OF",  "IN",   "ON",   "AT",   "TO",   "AND",  "OR",
+      "FOR",  "BY",  "IS",  "IT",  "ITS",  "AS",   "UP",   "OUT",  "OFF",  "MY",
+      "YOUR", "HIS", "HER", "OUR", "WITH", "FROM", "INTO", "OVER", "LIKE", "THEIR"};
+  return kLinks.count(word) != 0;
+}
+
+// The full names of a Same Name, Person or Fictional Character puzzle: its
+// parts of two or more words between "AND"s and after commas
+// ("ARETHA FRANKLIN, THE QUEEN OF SOUL" names ARETHA FRANKLIN).
+std::vector<std::pair<std::size_t, std::size_t>> Names(const Answer& answer) {
+  std::vector<std::pair<std::size_t, std::size_t>> names;
+  const std::vector<std::string>& words = answer.words;
+  std::size_t from = 0;
+  const auto endPart = [&](std::size_t to) {
+    if (to >= from + 2) names.emplace_back(from, to);
+  };
+  std::string raw;  // the answer's words as written, to see where a comma ends one
+  std::istringstream written(answer.solution);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    written >> raw;
+    if (words[i] == "AND") {
+      endPart(i);
+      from = i + 1;
+    } else if (!raw.empty() && raw.back() == ',') {
+      endPart(i + 1);
+      from = i + 1;
+    }
+  }
+  endPart(words.size());
+  return names;
+}
+
+// Repeats an editor would catch across the file: an answer of two or more
+// words standing whole in another (the shorter one gives the longer away, or
+// the longer spoils the shorter), two Before and After puzzles joined on the
+// same word, one full name in two puzzles about names. Each pair of puzzles
+// is told once, at the later of the two lines.
+void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
+  std::vector<std::pair<std::uint64_t, std::string>> warnings;
+  std::set<std::pair<std::size_t, std::size_t>> told;
+  // A file made to repeat itself could otherwise fill the memory with them.
+  bool full = false;
+  const auto tell = [&](std::size_t a, std::size_t b, const std::string& message) {
+    if (warnings.size() == kMostRepeatsTold) {
+      full = true;
+      return;
+    }
+    if (!told.insert(std::minmax(a, b)).second) return;
+    warnings.emplace_back(std::max(answers[a].line, answers[b].line), message);
+  };
+  const auto quoted = [&](std::size_t i) { return "\"" + ShownText(answers[i].solution) + "\""; };
+  const auto line = [&](std::size_t i) { return std::to_string(answers[i].line); };
+
+  std::unordered_map<std::string, std::size_t> whole;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i].words.size() >= 2)
+      whole.emplace(Span(answers[i].words, 0, answers[i].words.size()), i);
+  }
+  for (std::size_t c = 0; c < answers.size() && !full; ++c) {
+    const std::vector<std::string>& words = answers[c].words;
+    for (std::size_t from = 0; from < words.size(); ++from) {
+      for (std::size_t to = from + 2; to <= words.size(); ++to) {
+        const auto found = whole.find(Span(words, from, to));
+        if (found == whole.end() || found->second == c) continue;
+        const std::size_t a = found->second;
+        // The same solution twice is told by its own warning.
+        if (answers[a].solution == answers[c].solution) continue;
+        if (answers[a].line < answers[c].line) {
+          tell(a, c,
+               "the answer on line " + line(a) + ", " + quoted(a) +
+                   ", stands whole in this one, which gives one of the two away");
+        } else {
+          tell(a, c,
+               "this answer stands whole in the one on line " + line(c) + ", " + quoted(c) +
+                   ", which gives one of the two away");
+        }
+      }
+    }
+  }
+
+  // The join of a Before and After puzzle is never its first or last word.
+  std::unordered_map<std::string, std::size_t> joins;
+  for (std::size_t i = 0; i < answers.size() && !full; ++i) {
+    if (!IsBeforeAndAfter(answers[i])) continue;
+    const std::vector<std::string>& words = answers[i].words;
+    for (std::size_t w = 1; w + 1 < words.size(); ++w) {
+      if (IsLinkWord(words[w])) continue;
+      const auto [first, isNew] = joins.emplace(words[w], i);
+      if (!isNew && first->second != i) {
+        tell(first->second, i,
+             "\"" + ShownText(words[w]) + "\" also joins the Before and After puzzle on line " +
+                 line(first->second));
+      }
+    }
+  }
+
+  std::unordered_map<std::string, std::size_t> names;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (!IsNamed(answers[i])) continue;
+    for (const auto& [from, to] : Names(answers[i])) {
+      names.emplace(Span(answers[i].words, from, to), i);
+    }
+  }
+  for (std::size_t i = 0; i < answers.size() && !full; ++i) {
+    if (!IsNamed(answers[i])) continue;
+    const std::vector<std::string>& words = answers[i].words;
+    for (const auto& [partFrom, partTo] : Names(answers[i])) {
+      for (std::size_t from = partFrom; from < partTo; ++from) {
+        for (std::size_t to = from + 2; to <= partTo; ++to) {
+          const std::string name = Span(words, from, to);
+          const auto found = names.find(name);
+          if (found == names.end() || found->second == i) continue;
+          const std::size_t other = found->second;
+          if (answers[other].solution == answers[i].solution) continue;
+          tell(other, i,
+               "the name \"" + ShownText(name) + "\" is in the puzzle on line " +
+                   line(answers[other].line < answers[i].line ? other : i) + " too");
+        }
+      }
+    }
+  }
+
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [at, message] : warnings) report.Warn(at, message);
+  if (full) {
+    report.WarnFile("more than " + std::to_string(kMostRepeatsTold) +
+                    " repeats across the file; the rest were not looked for");
+  }
+}
+
 void PrintSummary(const std::string& path, const Tally& tally, const Report& report,
                   std::ostream& out) {
   out << path << ": " << tally.puzzles << (tally.puzzles == 1 ? " puzzle" : " puzzles") << " in "
@@ -379,6 +587,7 @@ int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleChec
     CheckAnyLine(line, lines, report);
     if (lines % 2 == 1) {
       CheckCategory(line, lines, report);
+      tally.category = line.text;
       if (line.length > 0) tally.categories.insert(line.text);
     } else {
       CheckPuzzle(line, lines, report, tally);
@@ -403,6 +612,7 @@ int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleChec
       report.At(lines, "the last line is a category without a puzzle line; it is never drawn");
     }
   }
+  if (report.Warns()) WarnAboutRepeats(tally.answers, report);
   report.Finish();
   if (extra.summary) PrintSummary(path, tally, report, out);
   return report.Any() ? kCheckProblems : kCheckClean;

@@ -188,16 +188,45 @@ TEST_F(ConnectBinary, PlaysAGameOnTheConnectionItMakesToTheHost) {
                         std::to_string(expected) + ", entered the high scores");
 }
 
-TEST_F(ConnectBinary, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
+// How a visit on the connection ends, and what row 24 says then.
+struct ConnectEnding {
   enum class End { HostCloses, Wait };
-  struct Case {
-    const char* what;
-    End end;
-    std::vector<std::string> extra;
-    std::string dropFile;
-    std::string how;
-    std::string notice;  // row 24 at the end
-  };
+  const char* name;
+  End end;
+  std::vector<std::string> extra;
+  std::string dropFile;
+  std::string how;
+  std::string notice;  // row 24 at the end
+};
+void PrintTo(const ConnectEnding& c, std::ostream* os) { *os << c.name; }
+
+const ConnectEnding kConnectEndings[] = {
+    {.name = "the_host_closes_the_connection",
+     .end = ConnectEnding::End::HostCloses,
+     .extra = {},
+     .dropFile = "door32.sys",
+     .how = "hang-up",
+     .notice = ""},
+    {.name = "idle",
+     .end = ConnectEnding::End::Wait,
+     .extra = {"--idle", "2"},
+     .dropFile = "door32.sys",
+     .how = "idle",
+     .notice = "No key pressed for too long. Goodbye!"},
+    {.name = "time_limit",
+     .end = ConnectEnding::End::Wait,
+     .extra = {},
+     .dropFile = "DOOR.SYS",
+     .how = "time limit",
+     .notice = "Your time for this call is used up. Goodbye!"},
+};
+
+class ConnectBinaryEnding : public ConnectBinary,
+                            public ::testing::WithParamInterface<ConnectEnding> {};
+
+TEST_P(ConnectBinaryEnding, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
+  using End = ConnectEnding::End;
+  const ConnectEnding& c = GetParam();
   node_.Write("DOOR.SYS", [] {
     std::vector<std::string> lines(52, "0");
     lines[0] = "COM0:";
@@ -208,53 +237,37 @@ TEST_F(ConnectBinary, HangUpIdleAndTimeLimitEndTheVisitOnTheConnection) {
     lines[35] = "bobby";
     return Lines(lines);
   }());
-  const Case cases[] = {
-      {"the host closes the connection", End::HostCloses, {}, "door32.sys", "hang-up", ""},
-      {"idle",
-       End::Wait,
-       {"--idle", "2"},
-       "door32.sys",
-       "idle",
-       "No key pressed for too long. Goodbye!"},
-      {"time limit",
-       End::Wait,
-       {},
-       "DOOR.SYS",
-       "time limit",
-       "Your time for this call is used up. Goodbye!"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(system_.File("GYR.LOG"));
-    HostPort host;
-    ASSERT_GT(host.Port(), 0);
-    auto door = Start(host.Port(), c.extra, c.dropFile);
-    ASSERT_TRUE(door->Started());
-    ByteStream line = host.Accept(5s);
-    ASSERT_GE(line.Fd(), 0) << door->Errors().Data();
-    Wire caller{line, line};
-    ASSERT_TRUE(line.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
-    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
-    ASSERT_NE(Activity().find("Gyrandor : Main"), std::string::npos);
+  HostPort host;
+  ASSERT_GT(host.Port(), 0);
+  auto door = Start(host.Port(), c.extra, c.dropFile);
+  ASSERT_TRUE(door->Started());
+  ByteStream line = host.Accept(5s);
+  ASSERT_GE(line.Fd(), 0) << door->Errors().Data();
+  Wire caller{line, line};
+  ASSERT_TRUE(line.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_NE(Activity().find("Gyrandor : Main"), std::string::npos);
 
-    const auto ending = std::chrono::steady_clock::now();
-    if (c.end == End::HostCloses) line.Close();
-    const auto status = door->Wait(10s);
-    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
-    if (c.end == End::HostCloses) {
-      EXPECT_LT(std::chrono::steady_clock::now() - ending, 3s);
-    }
-    if (!c.notice.empty()) {
-      line.WaitForEnd(2s);
-      EXPECT_EQ(testing::ScreenRow(line.Data(), 24), c.notice);
-    }
-    EXPECT_TRUE(ActivityBlank()) << Activity();
-    const std::vector<std::string> log = LogTexts(system_.Read("GYR.LOG"));
-    ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("leaves (" + c.how + "): no game played"), std::string::npos)
-        << system_.Read("GYR.LOG");
+  const auto ending = std::chrono::steady_clock::now();
+  if (c.end == End::HostCloses) line.Close();
+  const auto status = door->Wait(10s);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  if (c.end == End::HostCloses) {
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, 3s);
   }
+  if (!c.notice.empty()) {
+    line.WaitForEnd(2s);
+    EXPECT_EQ(testing::ScreenRow(line.Data(), 24), c.notice);
+  }
+  EXPECT_TRUE(ActivityBlank()) << Activity();
+  const std::vector<std::string> log = LogTexts(system_.Read("GYR.LOG"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("leaves (" + c.how + "): no game played"), std::string::npos)
+      << system_.Read("GYR.LOG");
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ConnectBinaryEnding, ::testing::ValuesIn(kConnectEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectBinary, NoHostOnThePortGivesOneLineStatusTwoAndALogLine) {
   int port = 0;

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "BinaryRun.h"
@@ -242,62 +244,71 @@ class DoorBinary : public ::testing::Test {
 
 // ---- Standard input and output -------------------------------------------------
 
-TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
+// Each drop file of DropFiles(), with and without --real-names.
+class DoorBinaryOnStandardIo : public DoorBinary,
+                               public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {
+};
+
+TEST_P(DoorBinaryOnStandardIo, EachDropFilePlaysAndLeavesCleanly) {
+  const auto [index, realNames] = GetParam();
+  const DropFile& drop = DropFiles()[index];
   std::uint32_t expected = 0;
   const std::uint32_t seed = PayingSeed("T", expected);
-  for (const DropFile& drop : DropFiles()) {
-    for (const bool realNames : {false, true}) {
-      SCOPED_TRACE(drop.fileName + (realNames ? " --real-names" : ""));
-      std::filesystem::remove(SystemFile("GYR.STF"));
-      std::filesystem::remove(SystemFile("GYR.LOG"));
-      std::filesystem::remove(SystemFile("TOLVAN.ON"));
-      std::vector<std::string> extra = {"--seed", std::to_string(seed)};
-      if (realNames) extra.push_back("--real-names");
-      BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(true)), extra));
-      ASSERT_TRUE(door.Started());
-      Wire wire{door.Input(), door.Output()};
+  std::vector<std::string> extra = {"--seed", std::to_string(seed)};
+  if (realNames) extra.push_back("--real-names");
+  BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(true)), extra));
+  ASSERT_TRUE(door.Started());
+  Wire wire{door.Input(), door.Output()};
 
-      ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
-      ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
-      EXPECT_EQ(ActivityOf(drop.node).substr(0, 15), "Gyrandor : Main");
-      const std::string played = testing::PlayToQuestion(wire, "T");
-      ASSERT_EQ(played, "");
-      ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
-      std::this_thread::sleep_for(100ms);  // a caller thinking: no key, and no hang-up
-      ASSERT_TRUE(wire.Step("\x1b", testing::kAtFarewell));
+  ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+  ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+  EXPECT_EQ(ActivityOf(drop.node).substr(0, 15), "Gyrandor : Main");
+  const std::string played = testing::PlayToQuestion(wire, "T");
+  ASSERT_EQ(played, "");
+  ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
+  std::this_thread::sleep_for(100ms);  // a caller thinking: no key, and no hang-up
+  ASSERT_TRUE(wire.Step("\x1b", testing::kAtFarewell));
 
-      const auto status = door.Wait(5s);
-      EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
-      EXPECT_EQ(door.Errors().Data(), "");
+  const auto status = door.Wait(5s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+  EXPECT_EQ(door.Errors().Data(), "");
 
-      auto log = ReadLog(ReadSystemFile("GYR.LOG"));
-      if (!drop.note.empty()) {
-        ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log[0].text, drop.note);
-        log.erase(log.begin());
-      }
-      ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
-      const std::string name = realNames ? drop.realName : drop.alias;
-      EXPECT_EQ(log[0].text, "Gyrandor host: \"" + name + "\" enters on node " +
-                                 std::to_string(drop.node) +
-                                 " by standard input and output, cp437");
-      EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
-      EXPECT_EQ(log[1].node, drop.node);
-      EXPECT_EQ(log[2].text, "Gyr 1.0 : \"" + name + "\" leaves (Esc): 1 game, best " +
-                                 std::to_string(expected) + ", entered the high scores");
-
-      const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
-      ASSERT_EQ(places.size(), 10u);
-      EXPECT_EQ(places[0].name, realNames ? drop.realName : drop.alias);
-      EXPECT_EQ(places[0].score, expected);
-      EXPECT_EQ(places[1].name, "Gyrandor");
-
-      const std::string activity = ReadSystemFile("TOLVAN.ON");
-      EXPECT_GE(activity.size(), static_cast<std::size_t>(drop.node) * 31);
-      EXPECT_TRUE(AllZero(activity));
-    }
+  auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+  if (!drop.note.empty()) {
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].text, drop.note);
+    log.erase(log.begin());
   }
+  ASSERT_EQ(log.size(), 3u) << ReadSystemFile("GYR.LOG");
+  const std::string name = realNames ? drop.realName : drop.alias;
+  EXPECT_EQ(log[0].text, "Gyrandor host: \"" + name + "\" enters on node " +
+                             std::to_string(drop.node) + " by standard input and output, cp437");
+  EXPECT_EQ(log[1].text, "Gyr 1.0 - [KVB] Productions");
+  EXPECT_EQ(log[1].node, drop.node);
+  EXPECT_EQ(log[2].text, "Gyr 1.0 : \"" + name + "\" leaves (Esc): 1 game, best " +
+                             std::to_string(expected) + ", entered the high scores");
+
+  const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0].name, realNames ? drop.realName : drop.alias);
+  EXPECT_EQ(places[0].score, expected);
+  EXPECT_EQ(places[1].name, "Gyrandor");
+
+  const std::string activity = ReadSystemFile("TOLVAN.ON");
+  EXPECT_GE(activity.size(), static_cast<std::size_t>(drop.node) * 31);
+  EXPECT_TRUE(AllZero(activity));
 }
+
+INSTANTIATE_TEST_SUITE_P(DropFiles, DoorBinaryOnStandardIo,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, DropFiles().size()),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, bool>>& info) {
+                           // The index first: door32.sys and DOOR32.SYS are different cases.
+                           std::string name = std::to_string(std::get<0>(info.param)) + "_";
+                           for (const char c : DropFiles()[std::get<0>(info.param)].fileName)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name + (std::get<1>(info.param) ? "_real_names" : "");
+                         });
 
 TEST_F(DoorBinary, CallerWithoutAnsiIsTurnedAwayInEveryFormat) {
   for (const DropFile& drop : DropFiles()) {
@@ -491,267 +502,298 @@ TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) 
 
 // ---- Ending in time ----------------------------------------------------------
 
-TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
+// How a visit ends, and what the log and the screen say about it then.
+struct EndingCase {
   enum class Line { Socket, Pipes };
   enum class End { PeerCloses, Hup, Term, None };
-  struct Case {
-    std::string what;
-    Line line;
-    End end;
-    std::vector<std::string> extra;
-    std::string doorSysSeconds;  // DOOR.SYS instead of DOOR32.SYS when set
-    bool playFirst;
-    std::string logText;  // the host's log line
-    std::string how;      // how the door's last log line says the caller left
-    std::string notice;   // what row 24 says at the end, if anything
-    std::string warning;  // a text the door sent before the end
-    std::chrono::milliseconds atLeast;
-  };
-  const Case cases[] = {
-      {"the caller's line drops",
-       Line::Socket,
-       End::PeerCloses,
-       {},
-       "",
-       true,
-       "caller hung up",
-       "hang-up",
-       "",
-       "",
-       0ms},
-      {"the caller's pipe closes",
-       Line::Pipes,
-       End::PeerCloses,
-       {},
-       "",
-       true,
-       "caller hung up",
-       "hang-up",
-       "",
-       "",
-       0ms},
-      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGHUP on pipes",
-       Line::Pipes,
-       End::Hup,
-       {},
-       "",
-       false,
-       "ended by a signal",
-       "signal",
-       "",
-       "",
-       0ms},
-      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGTERM on a socket",
-       Line::Socket,
-       End::Term,
-       {},
-       "",
-       false,
-       "ended by a signal",
-       "signal",
-       "",
-       "",
-       0ms},
-      {"idle",
-       Line::Socket,
-       End::None,
-       {"--idle", "2"},
-       "",
-       false,
-       "caller idle too long",
-       "idle",
-       "No key pressed for too long. Goodbye!",
-       "still there?",
-       1500ms},
-      {"time limit",
-       Line::Pipes,
-       End::None,
-       {},
-       "2",
-       false,
-       "time limit reached",
-       "time limit",
-       "Your time for this call is used up. Goodbye!",
-       "",
-       1500ms},
-  };
+  const char* name;
+  Line line;
+  End end;
+  bool playFirst;
+  std::string logText;  // the host's log line
+  std::string how;      // how the door's last log line says the caller left
+  std::vector<std::string> extra = {};
+  std::string doorSysSeconds = "";  // DOOR.SYS instead of DOOR32.SYS when set
+  std::string notice = "";          // what row 24 says at the end, if anything
+  std::string warning = "";         // a text the door sent before the end
+  std::chrono::milliseconds atLeast = 0ms;
+};
+using Line = EndingCase::Line;
+using End = EndingCase::End;
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+const EndingCase kEndings[] = {
+    {.name = "the_callers_line_drops",
+     .line = Line::Socket,
+     .end = End::PeerCloses,
+     .playFirst = true,
+     .logText = "caller hung up",
+     .how = "hang-up"},
+    {.name = "the_callers_pipe_closes",
+     .line = Line::Pipes,
+     .end = End::PeerCloses,
+     .playFirst = true,
+     .logText = "caller hung up",
+     .how = "hang-up"},
+    {.name = "SIGHUP",
+     .line = Line::Socket,
+     .end = End::Hup,
+     .playFirst = true,
+     .logText = "ended by a signal",
+     .how = "signal"},
+    {.name = "SIGHUP_on_pipes",
+     .line = Line::Pipes,
+     .end = End::Hup,
+     .playFirst = false,
+     .logText = "ended by a signal",
+     .how = "signal"},
+    {.name = "SIGTERM",
+     .line = Line::Pipes,
+     .end = End::Term,
+     .playFirst = true,
+     .logText = "ended by a signal",
+     .how = "signal"},
+    {.name = "SIGTERM_on_a_socket",
+     .line = Line::Socket,
+     .end = End::Term,
+     .playFirst = false,
+     .logText = "ended by a signal",
+     .how = "signal"},
+    {.name = "idle",
+     .line = Line::Socket,
+     .end = End::None,
+     .playFirst = false,
+     .logText = "caller idle too long",
+     .how = "idle",
+     .extra = {"--idle", "2"},
+     .notice = "No key pressed for too long. Goodbye!",
+     .warning = "still there?",
+     .atLeast = 1500ms},
+    {.name = "time_limit",
+     .line = Line::Pipes,
+     .end = End::None,
+     .playFirst = false,
+     .logText = "time limit reached",
+     .how = "time limit",
+     .doorSysSeconds = "2",
+     .notice = "Your time for this call is used up. Goodbye!",
+     .atLeast = 1500ms},
+};
+
+class DoorBinaryEnding : public DoorBinary, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(DoorBinaryEnding, ClearsTheActivityAndExitsZeroInTime) {
+  const EndingCase& c = GetParam();
   std::uint32_t expected = 0;
   const std::uint32_t seed = PayingSeed("T", expected);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const char* file : {"GYR.STF", "GYR.LOG", "TOLVAN.ON"})
-      std::filesystem::remove(SystemFile(file));
-    std::vector<std::string> extra = c.extra;
-    extra.insert(extra.end(), {"--seed", std::to_string(seed)});
+  std::vector<std::string> extra = c.extra;
+  extra.insert(extra.end(), {"--seed", std::to_string(seed)});
 
-    SocketLine socket;
-    std::unique_ptr<BinaryRun> door;
-    const auto started = std::chrono::steady_clock::now();
-    if (c.line == Line::Socket) {
-      ASSERT_GE(socket.doorEnd, 0);
-      door = StartOnSocket(socket, "annie", extra);
-    } else {
-      const std::string drop = c.doorSysSeconds.empty()
-                                   ? WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"))
-                                   : WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds));
-      door = std::make_unique<BinaryRun>(Door(drop, extra));
-    }
-    ASSERT_TRUE(door->Started());
-    ByteStream& screen = c.line == Line::Socket ? socket.peer : door->Output();
-    Wire caller{c.line == Line::Socket ? socket.peer : door->Input(), screen};
-    const int node = c.doorSysSeconds.empty() ? 3 : 2;
+  SocketLine socket;
+  std::unique_ptr<BinaryRun> door;
+  const auto started = std::chrono::steady_clock::now();
+  if (c.line == Line::Socket) {
+    ASSERT_GE(socket.doorEnd, 0);
+    door = StartOnSocket(socket, "annie", extra);
+  } else {
+    const std::string drop = c.doorSysSeconds.empty()
+                                 ? WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"))
+                                 : WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds));
+    door = std::make_unique<BinaryRun>(Door(drop, extra));
+  }
+  ASSERT_TRUE(door->Started());
+  ByteStream& screen = c.line == Line::Socket ? socket.peer : door->Output();
+  Wire caller{c.line == Line::Socket ? socket.peer : door->Input(), screen};
+  const int node = c.doorSysSeconds.empty() ? 3 : 2;
 
-    ASSERT_TRUE(screen.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
-    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
-    if (c.playFirst) {
-      ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
-      ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
-    }
-    ASSERT_EQ(ActivityOf(node).substr(0, 15), "Gyrandor : Main");
+  ASSERT_TRUE(screen.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  if (c.playFirst) {
+    ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+    ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+  }
+  ASSERT_EQ(ActivityOf(node).substr(0, 15), "Gyrandor : Main");
 
-    const auto ending = std::chrono::steady_clock::now();
-    switch (c.end) {
-      case End::PeerCloses:
-        caller.keys.Close();
-        break;
-      case End::Hup:
-        door->Signal(SIGHUP);
-        break;
-      case End::Term:
-        door->Signal(SIGTERM);
-        break;
-      case End::None:
-        break;
-    }
-    const auto status = door->Wait(c.end == End::None ? 10s : 3s);
-    const auto now = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
-    EXPECT_GE(now - started, c.atLeast);
-    if (c.end != End::None) {
-      EXPECT_LT(now - ending, 3s);
-    }
-    screen.WaitForEnd(2s);
+  const auto ending = std::chrono::steady_clock::now();
+  switch (c.end) {
+    case End::PeerCloses:
+      caller.keys.Close();
+      break;
+    case End::Hup:
+      door->Signal(SIGHUP);
+      break;
+    case End::Term:
+      door->Signal(SIGTERM);
+      break;
+    case End::None:
+      break;
+  }
+  const auto status = door->Wait(c.end == End::None ? 10s : 3s);
+  const auto now = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  EXPECT_GE(now - started, c.atLeast);
+  if (c.end != End::None) {
+    EXPECT_LT(now - ending, 3s);
+  }
+  screen.WaitForEnd(2s);
 
-    EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
-    const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
-      return l.text == "Gyrandor host: " + c.logText && l.node == node;
-    })) << ReadSystemFile("GYR.LOG");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(
-        log.back().text,
-        "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") + "\" leaves (" +
-            c.how + "): " +
-            (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
-                         : std::string("no game played")));
-    if (!c.notice.empty()) {
-      const std::string bytes =
-          c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();
-      EXPECT_EQ(testing::ScreenRow(bytes, 24), c.notice);
-      EXPECT_NE(bytes.find(c.warning), std::string::npos);
-    }
-    if (c.playFirst) {
-      // The game finished before the end still counts.
-      const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
-      ASSERT_EQ(places.size(), 10u);
-      EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
-    }
+  EXPECT_TRUE(AllZero(ReadSystemFile("TOLVAN.ON")));
+  const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+    return l.text == "Gyrandor host: " + c.logText && l.node == node;
+  })) << ReadSystemFile("GYR.LOG");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(
+      log.back().text,
+      "Gyr 1.0 : \"" + std::string(c.doorSysSeconds.empty() ? "annie" : "bobby") + "\" leaves (" +
+          c.how + "): " +
+          (c.playFirst ? "1 game, best " + std::to_string(expected) + ", entered the high scores"
+                       : std::string("no game played")));
+  if (!c.notice.empty()) {
+    const std::string bytes =
+        c.line == Line::Socket ? testing::ParseTelnet(screen.Data()).data : screen.Data();
+    EXPECT_EQ(testing::ScreenRow(bytes, 24), c.notice);
+    EXPECT_NE(bytes.find(c.warning), std::string::npos);
+  }
+  if (c.playFirst) {
+    // The game finished before the end still counts.
+    const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+    ASSERT_EQ(places.size(), 10u);
+    EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, DoorBinaryEnding, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The idle and time limits end a visit in the middle of a game the way a
 // hang-up does: the round solved before keeps its score in the high scores.
-TEST_F(DoorBinary, LimitsInTheMiddleOfAGameKeepItsBankedScore) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> extra;
-    std::string doorSysSeconds;
-    std::string logText;
-  };
-  const Case cases[] = {
-      {"idle", {"--idle", "2"}, "3600", "caller idle too long"},
-      {"time limit", {"--idle", "0"}, "4", "time limit reached"},
-  };
+struct LimitCase {
+  const char* name;
+  std::vector<std::string> extra;
+  std::string doorSysSeconds;
+  std::string logText;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+const LimitCase kLimits[] = {
+    {.name = "idle",
+     .extra = {"--idle", "2"},
+     .doorSysSeconds = "3600",
+     .logText = "caller idle too long"},
+    {.name = "time_limit",
+     .extra = {"--idle", "0"},
+     .doorSysSeconds = "4",
+     .logText = "time limit reached"},
+};
+
+class DoorBinaryLimit : public DoorBinary, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(DoorBinaryLimit, InTheMiddleOfAGameKeepsItsBankedScore) {
+  const LimitCase& c = GetParam();
   std::uint32_t expected = 0;
   const std::uint32_t seed = PayingSeed("T", expected);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
-    std::vector<std::string> extra = c.extra;
-    extra.insert(extra.end(), {"--seed", std::to_string(seed)});
-    BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
-    ASSERT_TRUE(door.Started());
-    Wire caller{door.Input(), door.Output()};
-    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
-    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
-    ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
-    ASSERT_TRUE(caller.Step("Y", testing::kAtGameMenu));  // the next round, then no key
-    const auto status = door.Wait(10s);
-    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
-    const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
-      return l.text == "Gyrandor host: " + c.logText;
-    })) << ReadSystemFile("GYR.LOG");
-    const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
-    ASSERT_EQ(places.size(), 10u);
-    EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
-  }
+  std::vector<std::string> extra = c.extra;
+  extra.insert(extra.end(), {"--seed", std::to_string(seed)});
+  BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
+  ASSERT_TRUE(door.Started());
+  Wire caller{door.Input(), door.Output()};
+  ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("Y", testing::kAtGameMenu));  // the next round, then no key
+  const auto status = door.Wait(10s);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+  const auto log = ReadLog(ReadSystemFile("GYR.LOG"));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const LogLine& l) {
+    return l.text == "Gyrandor host: " + c.logText;
+  })) << ReadSystemFile("GYR.LOG");
+  const auto places = testing::DecodeScoreFile(ReadSystemFile("GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, DoorBinaryLimit, ::testing::ValuesIn(kLimits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Hosts that clear the screen as soon as the door ends would wipe its last
 // words: after them the door stays about two seconds, unless --fast is given
 // or the caller has gone.
-TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
+struct GoodbyeCase {
   enum class End { Esc, PipeCloses, TimeLimit };
-  struct Case {
-    const char* what;
-    End end;
-    bool fast;
-    std::string lastWords;  // what the caller sees last before the wait
-    std::chrono::milliseconds atLeast;
-    std::chrono::milliseconds below;
-  };
-  const Case cases[] = {
-      {"leaving through the menu", End::Esc, false, std::string(testing::kAtFarewell), 2000ms,
-       6000ms},
-      {"leaving with --fast", End::Esc, true, std::string(testing::kAtFarewell), 0ms, 1500ms},
-      {"the time limit", End::TimeLimit, false, "used up", 1800ms, 5000ms},
-      {"the caller hangs up", End::PipeCloses, false, "", 0ms, 1500ms},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string drop = c.end == End::TimeLimit
-                                 ? WriteDropFile("DOOR.SYS", DoorSys(true, "3"))
-                                 : WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"));
-    BinaryRunOptions options = Door(drop);
-    if (!c.fast) {
-      options.arguments.erase(
-          std::find(options.arguments.begin(), options.arguments.end(), "--fast"));
-    }
-    BinaryRun door(options);
-    ASSERT_TRUE(door.Started());
-    Wire caller{door.Input(), door.Output()};
-    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
-    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  const char* name;
+  End end;
+  bool fast;
+  std::string lastWords;  // what the caller sees last before the wait
+  std::chrono::milliseconds atLeast;
+  std::chrono::milliseconds below;
+};
+void PrintTo(const GoodbyeCase& c, std::ostream* os) { *os << c.name; }
 
-    const std::size_t mark = door.Output().Mark();
-    if (c.end == End::Esc) {
-      ASSERT_TRUE(door.Send("\x1b"));
-    }
-    if (c.end == End::PipeCloses) door.CloseKeys();
-    if (!c.lastWords.empty()) {
-      ASSERT_TRUE(door.Output().WaitFor(c.lastWords, 6s, mark));
-    }
-    const auto seen = std::chrono::steady_clock::now();
-    const auto status = door.Wait(10s);
-    const auto waited = std::chrono::steady_clock::now() - seen;
-    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
-    EXPECT_GE(waited, c.atLeast);
-    EXPECT_LT(waited, c.below);
+const GoodbyeCase kGoodbyes[] = {
+    {.name = "leaving_through_the_menu",
+     .end = GoodbyeCase::End::Esc,
+     .fast = false,
+     .lastWords = std::string(testing::kAtFarewell),
+     .atLeast = 2000ms,
+     .below = 6000ms},
+    {.name = "leaving_with_fast",
+     .end = GoodbyeCase::End::Esc,
+     .fast = true,
+     .lastWords = std::string(testing::kAtFarewell),
+     .atLeast = 0ms,
+     .below = 1500ms},
+    {.name = "the_time_limit",
+     .end = GoodbyeCase::End::TimeLimit,
+     .fast = false,
+     .lastWords = "used up",
+     .atLeast = 1800ms,
+     .below = 5000ms},
+    {.name = "the_caller_hangs_up",
+     .end = GoodbyeCase::End::PipeCloses,
+     .fast = false,
+     .lastWords = "",
+     .atLeast = 0ms,
+     .below = 1500ms},
+};
+
+class DoorBinaryGoodbye : public DoorBinary, public ::testing::WithParamInterface<GoodbyeCase> {};
+
+TEST_P(DoorBinaryGoodbye, StaysOnTheScreenForAboutTwoSeconds) {
+  using End = GoodbyeCase::End;
+  const GoodbyeCase& c = GetParam();
+  const std::string drop = c.end == End::TimeLimit
+                               ? WriteDropFile("DOOR.SYS", DoorSys(true, "3"))
+                               : WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie"));
+  BinaryRunOptions options = Door(drop);
+  if (!c.fast) {
+    options.arguments.erase(
+        std::find(options.arguments.begin(), options.arguments.end(), "--fast"));
   }
+  BinaryRun door(options);
+  ASSERT_TRUE(door.Started());
+  Wire caller{door.Input(), door.Output()};
+  ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+
+  const std::size_t mark = door.Output().Mark();
+  if (c.end == End::Esc) {
+    ASSERT_TRUE(door.Send("\x1b"));
+  }
+  if (c.end == End::PipeCloses) door.CloseKeys();
+  if (!c.lastWords.empty()) {
+    ASSERT_TRUE(door.Output().WaitFor(c.lastWords, 6s, mark));
+  }
+  const auto seen = std::chrono::steady_clock::now();
+  const auto status = door.Wait(10s);
+  const auto waited = std::chrono::steady_clock::now() - seen;
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+  EXPECT_GE(waited, c.atLeast);
+  EXPECT_LT(waited, c.below);
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, DoorBinaryGoodbye, ::testing::ValuesIn(kGoodbyes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A caller who stops reading while keys that redraw the menu still come: the
 // door soon blocks in a send. The write's bound (here the idle limit, which

@@ -133,6 +133,80 @@ TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
   EXPECT_EQ(Lines(out.str()), expected);
 }
 
+// Repeats across the file, each pair of puzzles told once at its later line;
+// what only looks like one is not told.
+TEST(PuzzleCheck, WarnsAboutAnswersNamesAndJoinsUsedTwice) {
+  const testing::TempDir dir;
+  dir.Write("REPEATS.WRD",
+            "Landmark\r\nGOLDEN +GATE BRIDGE\r\n"                               // 2
+            "Before and After\r\nGOLDEN GATE +BRIDGE OVER +TROUBLED WATER\r\n"  // 4: holds 2
+            "Thing\r\nFORTUNE COOKIE\r\n"                                       // 6
+            "Before and After\r\nWHEEL OF +FORTUNE COOKIE\r\n"                  // 8: holds 6
+            "Before and After\r\nMOVIE +STAR WARS\r\n"                          // 10
+            "before & after\r\nHOLLYWOOD STAR+ OF THE SHOW\r\n"                 // 12: joins on STAR
+            "Before and After\r\nHOT DOG DAYS +OF SUMMER\r\n"                   // 14
+            "Before and After\r\nCOUCH +POTATO SALAD\r\n"                       // 16
+            "Before and After\r\nHOT POTATO +SALAD DRESSING\r\n"         // 18: joins on POTATO
+            "Person\r\nARETHA +FRANKLIN, THE +QUEEN OF SOUL\r\n"         // 20
+            "Same Name\r\nBENJAMIN +FRANKLIN +AND ARETHA +FRANKLIN\r\n"  // 22: name of 20
+            "Same Name\r\nMARTIN LUTHER +KING AND +STEPHEN KING\r\n"     // 24
+            "Person\r\nMARTIN LUTHER +KING JR.\r\n"                      // 26: name of 24
+            "Phrase\r\nSEE YOU LATER,+ ALLIGATOR\r\n"                    // 28
+            "Rhyme\r\nSEE YOU LATER +ALLIGATOR +IN A WHILE\r\n"          // 30: holds 28
+            "Thing\r\nCOOKIE JAR\r\n"                                    // 32: COOKIE alone
+            "Before and After\r\nLEMON MERINGUE+ PIE CHART\r\n"          // 34
+            "Thing\r\nSTAR WARS FAN\r\n"                                 // 36: not a join
+            "Movie Title\r\nARETHA +FRANKLIN STORY\r\n"                  // 38: not a name
+            "Food\r\nLEMON +MERINGUE PIE\r\n");                          // 40: in 34
+  const std::string path = dir.File("REPEATS.WRD");
+
+  std::ostringstream out;
+  EXPECT_EQ(CheckPuzzleFile(path, out, PuzzleCheckOutput{true, false}), kCheckClean);
+  const std::vector<std::string> expected = {
+      path +
+          ":4: warning: the answer on line 2, \"GOLDEN GATE BRIDGE\", stands whole in this one, "
+          "which gives one of the two away",
+      path +
+          ":8: warning: the answer on line 6, \"FORTUNE COOKIE\", stands whole in this one, "
+          "which gives one of the two away",
+      path + ":12: warning: \"STAR\" also joins the Before and After puzzle on line 10",
+      path + ":18: warning: \"POTATO\" also joins the Before and After puzzle on line 16",
+      path + ":22: warning: the name \"ARETHA FRANKLIN\" is in the puzzle on line 20 too",
+      path + ":26: warning: the name \"MARTIN LUTHER KING\" is in the puzzle on line 24 too",
+      path +
+          ":30: warning: the answer on line 28, \"SEE YOU LATER, ALLIGATOR\", stands whole in "
+          "this one, which gives one of the two away",
+      path +
+          ":40: warning: this answer stands whole in the one on line 34, \"LEMON MERINGUE PIE "
+          "CHART\", which gives one of the two away",
+  };
+  EXPECT_EQ(Lines(out.str()), expected);
+
+  // A plain check prints none of them.
+  std::ostringstream plain;
+  EXPECT_EQ(CheckPuzzleFile(path, plain), kCheckClean);
+  EXPECT_EQ(plain.str(), "");
+}
+
+// A file that repeats itself without end costs bounded memory: past a limit
+// the repeats are no longer gathered, and one more warning says so.
+TEST(PuzzleCheck, GivesUpOnRepeatsPastTheLimit) {
+  const testing::TempDir dir;
+  std::string many;
+  for (int i = 0; i < 10'050; ++i) {
+    std::string word;
+    for (int n = i; word.empty() || n > 0; n /= 26) word += static_cast<char>('A' + n % 26);
+    many += "Before and After\r\n" + word + " STAR GLOW\r\n";  // all joined on STAR
+  }
+  dir.Write("JOINS.WRD", many);
+  std::ostringstream out;
+  EXPECT_EQ(CheckPuzzleFile(dir.File("JOINS.WRD"), out, PuzzleCheckOutput{true, true}),
+            kCheckClean);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("; 0 problems, 10001 warnings"), std::string::npos) << lines.back();
+}
+
 TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
   const testing::TempDir dir;
   dir.Write("MIXED.WRD", "Word\r\nabc\r\nWord\r\nBOB\r\n");

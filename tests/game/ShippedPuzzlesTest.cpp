@@ -61,6 +61,9 @@ struct Rules {
   static constexpr double kMostWithArticle = 0.30;  // starting with A, AN or THE
   static constexpr double kLeastOnThreeLines = 0.25;
   static constexpr std::size_t kConsonants = 4;  // different consonants in each puzzle
+  // One-word answers are the quickest to guess and the dullest to play.
+  static constexpr double kMostOneWord = 0.05;
+  static constexpr double kMostOneWordInACategory = 0.25;
 };
 
 // Words spelled one way in Britain and another in America: a caller who
@@ -77,11 +80,16 @@ const std::set<std::string> kSpellingsThatDiffer = {
     "TRAVELLER", "TRAVELER",  "TRAVELLING", "TRAVELING", "TYRE",      "WOOLLEN",     "WOOLEN"};
 
 TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
+  // No problems, and none of what an editor would catch either: repeats,
+  // a join or a name used twice, too few consonants.
   std::ostringstream check;
-  EXPECT_EQ(CheckPuzzleFile(kShippedFile, check), kCheckClean) << check.str();
+  EXPECT_EQ(CheckPuzzleFile(kShippedFile, check, PuzzleCheckOutput{true, false}), kCheckClean);
+  EXPECT_EQ(check.str(), "");
 
   const std::vector<Pair> pairs = ReadPairs(kShippedFile);
   std::map<std::string, std::size_t> perCategory;
+  std::map<std::string, std::size_t> oneWordPerCategory;
+  std::size_t oneWord = 0;
   std::map<std::string, std::size_t> answers;
   std::vector<std::string> repeated;
   std::vector<std::string> fewConsonants;
@@ -102,6 +110,10 @@ TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
       if (IsUpperLetter(c) && !IsVowel(c)) consonants.insert(c);
     }
     if (++answers[answer] == 2) repeated.push_back(answer);
+    if (answer.find(' ') == std::string::npos) {
+      ++oneWord;
+      ++oneWordPerCategory[pair.category];
+    }
     if (consonants.size() < Rules::kConsonants) fewConsonants.push_back(answer);
     std::istringstream words(answer);
     for (std::string word; words >> word;) {
@@ -123,13 +135,20 @@ TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
             << fullCategories << " of them with at least " << Rules::kPerCategory << "; "
             << 100.0 * share(withArticle) << "% start with A, AN or THE; "
             << 100.0 * share(onThreeLines) << "% take three or more board lines; "
-            << repeated.size() << " repeated; " << fewConsonants.size() << " with fewer than "
-            << Rules::kConsonants << " different consonants\n";
+            << 100.0 * share(oneWord) << "% are one word; " << repeated.size() << " repeated; "
+            << fewConsonants.size() << " with fewer than " << Rules::kConsonants
+            << " different consonants\n";
 
   EXPECT_GE(pairs.size(), Rules::kPuzzles);
   EXPECT_GE(fullCategories, Rules::kCategories);
   EXPECT_LE(share(withArticle), Rules::kMostWithArticle);
   EXPECT_GE(share(onThreeLines), Rules::kLeastOnThreeLines);
+  EXPECT_LE(share(oneWord), Rules::kMostOneWord);
+  for (const auto& [category, count] : oneWordPerCategory) {
+    EXPECT_LE(static_cast<double>(count),
+              Rules::kMostOneWordInACategory * static_cast<double>(perCategory[category]))
+        << category << ": " << count << " of " << perCategory[category] << " are one word";
+  }
   for (const std::string& answer : repeated) ADD_FAILURE() << "repeated: " << answer;
   for (const std::string& answer : fewConsonants) {
     ADD_FAILURE() << "fewer than " << Rules::kConsonants << " different consonants: " << answer;

@@ -1,7 +1,0 @@
-# Initial cache of a release build (cmake -C cmake/Release.cmake): optimised,
-# warnings as errors, the C++ runtime linked in, so that the
-# binary needs nothing at run time beyond the C library. scripts/release uses
-# it for every architecture.
-set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type")
-set(GYR_WERROR ON CACHE BOOL "Treat compiler warnings as errors")
-set(GYR_STATIC_RUNTIME ON CACHE BOOL "Link the C++ runtime into gyrandor")
