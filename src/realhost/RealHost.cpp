@@ -345,7 +345,10 @@ void RealHost::Pause(std::uint32_t milliseconds) {
 void RealHost::CheckSignal() {
   if (!hungUp_ && options_.hangUpSignalled && options_.hangUpSignalled()) {
     callerGone_ = true;
-    HangUp("ended by a signal");
+    // Hosts send SIGHUP when the caller's line drops; any other signal
+    // asks the door to stop.
+    HangUp(options_.signalWasHangUp && options_.signalWasHangUp() ? "caller hung up (SIGHUP)"
+                                                                  : "ended by a signal");
   }
 }
 

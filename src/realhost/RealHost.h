@@ -34,6 +34,9 @@ struct RealHostOptions {
   std::string logPath;  // empty: GYR.LOG in the system directory
   // Tells whether a hang-up signal has arrived; empty: never.
   std::function<bool()> hangUpSignalled;
+  // Tells whether that signal was SIGHUP, the host's word that the caller
+  // hung up; empty: no.
+  std::function<bool()> signalWasHangUp;
 };
 
 class RealHost final : public Host {

@@ -109,7 +109,19 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.connectAddress, "[::1]");
          EXPECT_EQ(o.connectPort, 65535);
        }},
-      {"--dropfile door32.sys", [](const CommandLineOptions& o) { EXPECT_FALSE(o.connectPort); }},
+      {"--dropfile door32.sys",
+       [](const CommandLineOptions& o) {
+         EXPECT_FALSE(o.connectPort);
+         EXPECT_FALSE(o.socketKind);
+         EXPECT_FALSE(o.idleGiven);
+       }},
+      {"--dropfile door32.sys --socket RAW --idle 300",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.socketKind, SocketKind::Raw);
+         EXPECT_TRUE(o.idleGiven);
+       }},
+      {"--socket telnet --dropfile door32.sys",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.socketKind, SocketKind::Telnet); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
   };
@@ -149,6 +161,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
       {"--local --connect 4123", "--connect needs --dropfile"},
+      {"--local --socket raw", "--socket needs --dropfile"},
+      {"--dropfile d --socket ssh", "--socket must be telnet or raw, not \"ssh\""},
+      {"--dropfile d --socket", "--socket needs a value"},
       {"--dropfile d --connect 0", "--connect needs [ADDRESS:]PORT with a port from 1"},
       {"--dropfile d --connect :4123", "--connect needs [ADDRESS:]PORT"},
       {"--dropfile d --connect 127.0.0.1:", "--connect needs [ADDRESS:]PORT"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,15 +177,29 @@ TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
   EXPECT_EQ(line_->writes, 1);
 }
 
+// SIGHUP is the host's word that the caller hung up; SIGTERM and SIGINT ask
+// the door to stop. The log and the visit's end tell the two apart.
 TEST_F(RealHostTest, SignalEndsTheVisitAtTheNextWait) {
-  bool signalled = false;
-  RealHostOptions options;
-  options.hangUpSignalled = [&signalled] { return signalled; };
-  Start(options);
-  EXPECT_EQ(host_->PollKey(), 0);
-  signalled = true;
-  EXPECT_THROW(host_->PollKey(), DoorExit);
-  EXPECT_EQ(hangUps_, 1);
+  for (const bool sighup : {false, true}) {
+    SCOPED_TRACE(sighup ? "SIGHUP" : "SIGTERM");
+    bool signalled = false;
+    RealHostOptions options;
+    options.hangUpSignalled = [&signalled] { return signalled; };
+    options.signalWasHangUp = [sighup] { return sighup; };
+    hangUps_ = 0;
+    Start(options);
+    EXPECT_EQ(host_->PollKey(), 0);
+    signalled = true;
+    EXPECT_THROW(host_->PollKey(), DoorExit);
+    EXPECT_EQ(hangUps_, 1);
+    EXPECT_EQ(host_->CutOffReason(), sighup ? "hang-up" : "signal");
+    const std::string log = dir_.Read("test.log");
+    EXPECT_NE(log.find(sighup ? "Gyrandor host: caller hung up (SIGHUP)"
+                              : "Gyrandor host: ended by a signal"),
+              std::string::npos)
+        << log;
+    std::filesystem::remove(dir_.File("test.log"));
+  }
 }
 
 TEST_F(RealHostTest, OutputGoesOutInOneWriteBeforeAWait) {
