@@ -124,6 +124,7 @@ class RealHost final : public Host {
   void CheckSignal();
   void CheckLimits();
   void WarnOfTimeLimit(std::int64_t leftMs);
+  void ShowTimeNotice(std::int64_t leftMs);
   // A warning on row 24 until the next key.
   void ShowNotice(std::string_view text);
   bool PlainCaller() const { return !options_.ansi; }
@@ -159,7 +160,15 @@ class RealHost final : public Host {
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;
-  bool noticeUp_ = false;         // a warning stands on row 24
+  bool noticeUp_ = false;  // a warning stands on row 24 until the next key
+  // The time-limit warning last given: it stays on row 24, drawn again after
+  // the door clears the screen, until a menu action's prompt takes the row.
+  std::string timeNotice_;
+  // The title is up (shown, its pause not over yet): a time warning due now
+  // would be overwritten by the pause's prompt, so it waits for the pause.
+  bool titleUp_ = false;
+  bool titleDone_ = false;
+  bool timeWarningHeld_ = false;
   int timeWarnings_ = 0;          // time-limit warnings given
   std::int64_t heldSinceMs_ = 0;  // when the decoder began to hold a sequence
   std::string row24Text_;         // what row 24 shows when no notice is up
