@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ansi/KeyDecoder.h"
+#include "app/AccountName.h"
 #include "bbs/DataFolder.h"
 #include "bbs/DropFile.h"
 #include "bbs/LogFile.h"
@@ -167,6 +168,7 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
   }
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
+  if (name.empty() && !options.name) name = AccountName(::getuid());
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);

@@ -2,7 +2,9 @@
 // visit from a pipe, a door, the sysop's tools and bad command lines.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,24 @@ TEST(Gyrandor, LocalGameWithoutPathPlaysInTheUsersOwnFolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.WRD"));
   EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.INI"));
+}
+
+// A player who sets neither $USER nor $LOGNAME (a service, su without -l) is
+// named after the account the game runs as, not "Sysop".
+TEST(Gyrandor, LocalPlayerWithoutUserOrLognameIsNamedAfterTheAccount) {
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  testing::TempDir dir;
+  std::filesystem::copy(GYR_SOURCE_DIR "/data", dir.Path() + "system");
+  dir.Write("keys", std::string("\r") + std::string(200, '\0') + "\x1b");
+  const std::string command = "cd '" + dir.Path() + "' && env -u USER -u LOGNAME '" + GYR_BINARY +
+                              "' --local --path system --fast --charset cp437 <keys >out 2>err";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.Read("err");
+  const std::string log = dir.Read("system/GYR.LOG");
+  EXPECT_NE(log.find("\"" + std::string(account->pw_name) + "\" enters on node 1 by this terminal"),
+            std::string::npos)
+      << log;
 }
 
 // DOOR32.SYS for a standard-I/O door: emulation and node as given.
