@@ -226,5 +226,30 @@ TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
   EXPECT_EQ(dir.Read("sys/GYR.STF").size(), 300u);
 }
 
+// Without --path the tools read the current folder; a sysop who played a
+// local game is told where its files are.
+TEST(Gyrandor, SysopToolsWithoutPathPointAtTheLocalGamesFolder) {
+  testing::TempDir dir;
+  const std::string local = dir.Path() + "home/.local/share/gyrandor";
+  std::filesystem::create_directories(local);
+  const std::string hint = "gyrandor: a local game keeps its GYR.STF in " + local +
+                           ": gyrandor --scores --path " + local + "\n";
+  EXPECT_EQ(RunGyrandor(dir, "--scores", "").err.find(hint), std::string::npos)
+      << "no hint while the local folder has no scores";
+  dir.Write("home/.local/share/gyrandor/GYR.STF", std::string(300, '\0'));
+  dir.Write("home/.local/share/gyrandor/TOLVAN.ON", std::string(31, '\0'));
+  const ProgramRun scores = RunGyrandor(dir, "--scores", "");
+  EXPECT_EQ(scores.status, 0);
+  EXPECT_NE(scores.err.find(hint), std::string::npos) << scores.err;
+  const ProgramRun who = RunGyrandor(dir, "--who", "");
+  EXPECT_NE(who.err.find("gyrandor: a local game keeps its TOLVAN.ON in " + local +
+                         ": gyrandor --who --path " + local + "\n"),
+            std::string::npos)
+      << who.err;
+  // A folder named with --path is what the sysop asked for: no hint.
+  std::filesystem::create_directories(dir.File("sys"));
+  EXPECT_EQ(RunGyrandor(dir, "--scores --path sys", "").err.find("local game"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gyr
