@@ -95,6 +95,7 @@ struct Caller {
   std::string line;  // how the caller is connected, for the log
   std::string note;  // a line for the log about the connection
   int idleSeconds = 300;
+  bool standardErrorFree = true;  // false: standard error may be the caller's line
 };
 
 // How the drop file's connection reached the caller, for the log.
@@ -117,6 +118,7 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
   hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
   hostOptions.idleSeconds = caller.idleSeconds;
+  hostOptions.standardErrorFree = caller.standardErrorFree;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;
   hostOptions.seedMix = ProcessRandomValue();
@@ -225,6 +227,7 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   caller.line = DoorLine(*info, caller.connection != nullptr, kind);
   if (!caller.connection) {
     caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
+    caller.standardErrorFree = false;
     if (info->host == DropFileHost::Enigma && !options.idleGiven) {
       caller.idleSeconds = kEnigmaStdioIdleSeconds;
       if (!caller.note.empty()) caller.note += "; ";

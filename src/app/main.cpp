@@ -38,6 +38,15 @@ int Fail(const std::string& message) {
   return kBadUsage;
 }
 
+// When the log could not be written, a lost save would go unseen: where
+// standard error is not the caller's line, it gets what the log missed.
+void TellWhatTheLogMissed(const gyr::RealHost& host) {
+  const auto& lines = host.UnloggedLines();
+  if (lines.empty() || !host.StandardErrorFree()) return;
+  std::cerr << "gyrandor: could not write the log " << host.LogPath() << "; it would have said:\n";
+  for (const std::string& line : lines) std::cerr << "  " << line << "\n";
+}
+
 int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
   if (!host) return Fail(error);
   int status = 0;
@@ -49,6 +58,7 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     status = 1;
   }
   host->WaitForGoodbyeToShow();
+  TellWhatTheLogMissed(*host);
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }

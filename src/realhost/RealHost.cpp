@@ -452,11 +452,17 @@ void RealHost::HangUp(std::string_view logText) {
 
 // ---- Services ---------------------------------------------------------------
 
+std::string RealHost::LogPath() const {
+  return options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
+}
+
 void RealHost::WriteLog(int /*level*/, std::string_view text) {
-  const std::string path =
-      options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
-  AppendLogLine(path, Variables().NodeNumber, text,
-                static_cast<std::time_t>(clock_->WallSeconds()));
+  if (!AppendLogLine(LogPath(), Variables().NodeNumber, text,
+                     static_cast<std::time_t>(clock_->WallSeconds())) &&
+      unlogged_.size() < kUnloggedKept) {
+    // A save that failed says what it lost only here: it must not be lost too.
+    unlogged_.emplace_back(text);
+  }
 }
 
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {

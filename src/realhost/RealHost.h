@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ansi/AnsiEncoder.h"
 #include "ansi/KeyDecoder.h"
@@ -34,6 +35,10 @@ struct RealHostOptions {
   std::string logPath;  // empty: GYR.LOG in the system directory
   // Tells whether a hang-up signal has arrived; empty: never.
   std::function<bool()> hangUpSignalled;
+  // Standard error is not the caller's line (a local game, a door on a
+  // socket of its own): log lines that could not be written may be told
+  // there once the visit is over.
+  bool standardErrorFree = false;
   // Tells whether that signal was SIGHUP, the host's word that the caller
   // hung up; empty: no.
   std::function<bool()> signalWasHangUp;
@@ -76,6 +81,12 @@ class RealHost final : public Host {
   // done. None with --fast, nor once the caller has gone; never throws.
   void WaitForGoodbyeToShow();
   bool HungUp() const { return hungUp_; }
+  // The log lines that could not be written (the first kUnloggedKept of
+  // them), for main to tell where options say standard error is free.
+  static constexpr std::size_t kUnloggedKept = 32;
+  const std::vector<std::string>& UnloggedLines() const { return unlogged_; }
+  bool StandardErrorFree() const { return options_.standardErrorFree; }
+  std::string LogPath() const;
 
   void PutChar(std::uint8_t character) override;
   void PutString(std::string_view text) override;
@@ -178,6 +189,7 @@ class RealHost final : public Host {
   bool callerGone_ = false;       // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
   std::string_view cutOffReason_ = "hang-up";
+  std::vector<std::string> unlogged_;
 };
 
 }  // namespace gyr

@@ -608,6 +608,40 @@ TEST_F(DoorBinary, EnigmasStandardIoVisitGetsTheShorterIdleLimit) {
   }
 }
 
+// A save that fails is logged with what it lost; when the log cannot be
+// written either, a door whose standard error is not the caller's line says
+// it there, and still exits 0.
+TEST_F(DoorBinary, ALossTheLogCannotTakeIsToldOnStandardError) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = PayingSeed("T", expected);
+  std::filesystem::create_directory(SystemFile("GYR.LOG.DIR"));
+  std::filesystem::create_symlink(root_.File("elsewhere"), SystemFile("GYR.STF"));
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  auto door = StartOnSocket(line, "annie",
+                            {"--seed", std::to_string(seed), "--log", SystemFile("GYR.LOG.DIR")});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+  ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+  const auto status = door->Wait(5s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  const std::string errors = door->Errors().Data();
+  EXPECT_NE(errors.find("gyrandor: could not write the log " + SystemFile("GYR.LOG.DIR") +
+                        "; it would have said:\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("  Gyr 1.0 : high scores not saved (GYR.STF is a symbolic link); lost: "
+                        "annie " +
+                        std::to_string(expected) + "\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(std::filesystem::exists(root_.File("elsewhere")));
+}
+
 // ---- Ending in time ----------------------------------------------------------
 
 TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
