@@ -6,9 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -168,6 +174,71 @@ TEST(Gyrandor, HelpNamesTheDropFilesUnderDropfile) {
   for (const char* option :
        {"--connect", "--who", "--reset-scores", "--check-puzzles", "--scores"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+// The options of each usage line, by its first option: "--serve" ->
+// {"--path", "--nodes", ...}.
+using Usage = std::map<std::string, std::set<std::string>>;
+
+Usage OptionsOf(const std::vector<std::string>& forms) {
+  Usage usage;
+  for (const std::string& form : forms) {
+    std::set<std::string> options;
+    std::string first;
+    for (std::size_t at = form.find("--"); at != std::string::npos; at = form.find("--", at + 2)) {
+      std::size_t end = at + 2;
+      while (end < form.size() &&
+             (std::isalnum(static_cast<unsigned char>(form[end])) || form[end] == '-')) {
+        ++end;
+      }
+      const std::string option = form.substr(at, end - at);
+      if (first.empty()) {
+        first = option;
+      } else {
+        options.insert(option);
+      }
+    }
+    if (!first.empty()) usage[first] = options;
+  }
+  return usage;
+}
+
+// The manual's SYNOPSIS names the options --help gives each mode.
+TEST(Gyrandor, ManualSynopsisListsWhatHelpLists) {
+  testing::TempDir dir;
+  std::istringstream help(RunGyrandor(dir, "--help", "").out);
+  std::vector<std::string> helpForms;
+  for (std::string line; std::getline(help, line) && line.rfind("  --", 0) != 0;) {
+    if (line.rfind("  gyrandor ", 0) == 0) {
+      helpForms.push_back(line);
+    } else if (!helpForms.empty() && line.rfind("         ", 0) == 0) {
+      helpForms.back() += line;
+    }
+  }
+  std::ifstream manual(GYR_SOURCE_DIR "/docs/gyrandor.6");
+  std::vector<std::string> manualForms(1);
+  bool inSynopsis = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.rfind(".SH", 0) == 0) inSynopsis = line == ".SH SYNOPSIS";
+    if (!inSynopsis) continue;
+    if (line == ".br") {
+      manualForms.emplace_back();
+      continue;
+    }
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-")) {
+      line.replace(at, 2, "-");
+    }
+    manualForms.back() += " " + line;
+  }
+  const Usage fromHelp = OptionsOf(helpForms);
+  const Usage fromManual = OptionsOf(manualForms);
+  ASSERT_TRUE(fromHelp.count("--serve")) << help.str();
+  for (const auto& [mode, options] : fromHelp) {
+    if (mode == "--help") continue;  // "--help | --version": two lines of the manual
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(fromManual.count(mode));
+    EXPECT_EQ(fromManual.at(mode), options);
   }
 }
 
