@@ -398,7 +398,9 @@ void RealHost::ShowTimeNotice(std::int64_t leftMs) {
   const std::int64_t minutes = (leftMs + 59'999) / 60'000;
   timeNotice_ = RowText("Your time for this call ends in " + std::to_string(minutes) +
                         (minutes == 1 ? " minute." : " minutes."));
-  noticeUp_ = false;  // it replaces an idle warning, and outlasts the next key
+  // It outlasts the next key, unless it covers a pause's prompt: the key
+  // brings the prompt back, and the warning returns when the pause is over.
+  noticeUp_ = !row24Text_.empty();
   ShowOnRow24(timeNotice_, kNoticeColour);
   Flush();
 }

@@ -401,6 +401,25 @@ TEST_F(RealHostTest, TimeWarningDueDuringTheTitleComesAfterItsPause) {
   }
 }
 
+// A warning that comes during a later pause covers its prompt until the next
+// key brings the prompt back, and stands on row 24 again once the pause is over.
+TEST_F(RealHostTest, TimeWarningDuringAPauseGivesThePromptBackOnAKey) {
+  RealHostOptions options;
+  options.secondsLeft = 400;
+  options.idleSeconds = 0;
+  Start(options);
+  Arrive(110'000, "x");
+  Arrive(120'000, "\r");
+  host_->RunMenuAction(60, "");
+  const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  const std::size_t warned = line_->sent.find(fiveMinutes);
+  ASSERT_NE(warned, std::string::npos);
+  EXPECT_NE(line_->sent.find("Press [ENTER] to continue", warned), std::string::npos)
+      << "the key did not bring the prompt back";
+  host_->Finish();
+  EXPECT_EQ(Row(Screen(), 24), fiveMinutes);
+}
+
 TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
   struct Case {
     int maxLength;
