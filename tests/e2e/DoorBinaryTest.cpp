@@ -640,6 +640,20 @@ TEST_F(DoorBinary, ALossTheLogCannotTakeIsToldOnStandardError) {
             std::string::npos)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(root_.File("elsewhere")));
+
+  // On standard I/O the door's standard error may be the caller's screen:
+  // nothing goes there.
+  BinaryRun piped(Door(WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie")),
+                       {"--seed", std::to_string(seed), "--log", SystemFile("GYR.LOG.DIR")}));
+  ASSERT_TRUE(piped.Started());
+  Wire pipes{piped.Input(), piped.Output()};
+  ASSERT_TRUE(piped.Output().WaitFor(testing::kAtPause, 5s)) << piped.Errors().Data();
+  ASSERT_TRUE(pipes.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(pipes, "T"), "");
+  ASSERT_TRUE(pipes.Step("N", testing::kAtMenu));
+  ASSERT_TRUE(pipes.Step("\x1b", testing::kAtFarewell));
+  EXPECT_TRUE(ExitedWith(piped.Wait(5s), 0));
+  EXPECT_EQ(piped.Errors().Data(), "");
 }
 
 // ---- Ending in time ----------------------------------------------------------
