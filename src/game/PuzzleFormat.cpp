@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/Letters.h"
+#include "game/PlainLetters.h"
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"
 #include "game/ShownChars.h"
@@ -216,6 +217,12 @@ class Problems {
     Print(path_ + ":" + std::to_string(line) + ": " + message);
   }
   void File(const std::string& message) { Print(path_ + ": " + message); }
+  // What was written other than as the list has it; not a problem.
+  void Warning(std::uint64_t line, const std::string& message) {
+    if (++warnings_ <= kCheckMaxShown) {
+      out_ << path_ << ":" << line << ": warning: " << message << '\n';
+    }
+  }
   void Finish() {
     if (count_ > kCheckMaxShown) {
       out_ << path_ << ": " << (count_ - kCheckMaxShown) << " more problems not shown\n";
@@ -230,6 +237,7 @@ class Problems {
   const std::string& path_;
   std::ostream& out_;
   std::size_t count_ = 0;
+  std::size_t warnings_ = 0;
 };
 
 // The category line as GYR.WRD holds it, or empty with the reason.
@@ -350,11 +358,24 @@ int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& p
       report.At(number, problem);
       continue;
     }
-    const std::string puzzle = LayOutSolution(text.substr(tab + 1), problem);
+    // A list typed in UTF-8 may hold accented letters: the board shows the
+    // plain ones, and the sysop is told.
+    const PlainText plain = ToPlainLetters(text.substr(tab + 1));
+    if (!plain.unshowable.empty()) {
+      std::string named;
+      for (const std::string& character : plain.unshowable) {
+        named += (named.empty() ? "" : ", ") + character;
+      }
+      report.At(number,
+                "the board cannot show " + named + " (letters A to Z, blanks and , . ' - only)");
+      continue;
+    }
+    const std::string puzzle = LayOutSolution(plain.text, problem);
     if (puzzle.empty()) {
       report.At(number, problem);
       continue;
     }
+    for (const std::string& replaced : plain.replaced) report.Warning(number, replaced);
     if (written == kMaxPuzzles) {
       report.At(number, "more than " + std::to_string(kMaxPuzzles) +
                             " puzzles, more than the game can count; the rest are left out");

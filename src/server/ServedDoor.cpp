@@ -73,6 +73,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logPath;
   hostOptions.hangUpSignalled = HangUpSignalled;
+  hostOptions.signalWasHangUp = HangUpWasSighup;
 
   RealHost host(OpenServedConnection(caller), std::move(hostOptions));
   HostVariables& variables = host.Variables();

@@ -127,6 +127,43 @@ TEST(PuzzleFormat, CleanListGivesStatusZeroAndTrimsTheCategoryAndMark) {
   EXPECT_EQ(problems.str(), "");
 }
 
+// A list typed in UTF-8: accented letters become the plain ones, each named
+// once per line in a warning (status 0); a character with no plain letter is
+// named in the problem, and bytes that are not UTF-8 are shown in hex.
+TEST(PuzzleFormat, AccentedLettersAreWrittenPlainWithAWarning) {
+  const testing::TempDir dir;
+  dir.Write("list.txt",
+            "Food and Drink\tcr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e\n"                                                        // 1: crème brûlée
+            "Place\tZ\xC3\xBCrich, K\xC3\xB6ln\xE2\x80\x99s \xC3\xBC\n"  // 2: Zürich, Köln’s ü
+            "Phrase\tFORTY \xE2\x82\xAC\n"                               // 3: the euro sign
+            "Phrase\tNA\xEF"
+            "VE\n");  // 4: Latin-1, not UTF-8
+  const std::string path = dir.File("list.txt");
+  std::ostringstream out;
+  std::ostringstream problems;
+  EXPECT_EQ(FormatPuzzleFile(path, out, problems), kCheckProblems);
+  EXPECT_EQ(out.str(), "Food and Drink\r\nCREME BRULEE\r\nPlace\r\nZURICH, +KOLN'S U\r\n");
+  EXPECT_EQ(problems.str(),
+            path + ":1: warning: \"\xC3\xA8\" (U+00E8) is written as E\n" + path +
+                ":1: warning: \"\xC3\xBB\" (U+00FB) is written as U\n" + path +
+                ":1: warning: \"\xC3\xA9\" (U+00E9) is written as E\n" + path +
+                ":2: warning: \"\xC3\xBC\" (U+00FC) is written as U\n" + path +
+                ":2: warning: \"\xC3\xB6\" (U+00F6) is written as O\n" + path +
+                ":2: warning: \"\xE2\x80\x99\" (U+2019) is written as '\n" + path +
+                ":3: the board cannot show \"\xE2\x82\xAC\" (U+20AC) (letters A to Z, blanks and , "
+                ". ' - only)\n" +
+                path +
+                ":4: the board cannot show 0xEF (letters A to Z, blanks and , . ' - only)\n");
+
+  dir.Write("plain.txt", "Food and Drink\tcaf\xC3\xA9\n");
+  std::ostringstream plainOut;
+  std::ostringstream warnings;
+  EXPECT_EQ(FormatPuzzleFile(dir.File("plain.txt"), plainOut, warnings), kCheckClean)
+      << "a warning is no problem";
+  EXPECT_EQ(plainOut.str(), "Food and Drink\r\nCAFE\r\n");
+}
+
 TEST(PuzzleFormat, ListsThatGiveNoFileTheGameCanRead) {
   const testing::TempDir dir;
   struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,15 +177,29 @@ TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
   EXPECT_EQ(line_->writes, 1);
 }
 
+// SIGHUP is the host's word that the caller hung up; SIGTERM and SIGINT ask
+// the door to stop. The log and the visit's end tell the two apart.
 TEST_F(RealHostTest, SignalEndsTheVisitAtTheNextWait) {
-  bool signalled = false;
-  RealHostOptions options;
-  options.hangUpSignalled = [&signalled] { return signalled; };
-  Start(options);
-  EXPECT_EQ(host_->PollKey(), 0);
-  signalled = true;
-  EXPECT_THROW(host_->PollKey(), DoorExit);
-  EXPECT_EQ(hangUps_, 1);
+  for (const bool sighup : {false, true}) {
+    SCOPED_TRACE(sighup ? "SIGHUP" : "SIGTERM");
+    bool signalled = false;
+    RealHostOptions options;
+    options.hangUpSignalled = [&signalled] { return signalled; };
+    options.signalWasHangUp = [sighup] { return sighup; };
+    hangUps_ = 0;
+    Start(options);
+    EXPECT_EQ(host_->PollKey(), 0);
+    signalled = true;
+    EXPECT_THROW(host_->PollKey(), DoorExit);
+    EXPECT_EQ(hangUps_, 1);
+    EXPECT_EQ(host_->CutOffReason(), sighup ? "hang-up" : "signal");
+    const std::string log = dir_.Read("test.log");
+    EXPECT_NE(log.find(sighup ? "Gyrandor host: caller hung up (SIGHUP)"
+                              : "Gyrandor host: ended by a signal"),
+              std::string::npos)
+        << log;
+    std::filesystem::remove(dir_.File("test.log"));
+  }
 }
 
 TEST_F(RealHostTest, OutputGoesOutInOneWriteBeforeAWait) {
@@ -300,7 +315,7 @@ TEST_F(RealHostTest, TimeLimitEndsTheVisit) {
 }
 
 // Row 24 warns five minutes and one minute before the caller's time runs
-// out, as it warns an idle caller; a key takes the warning away.
+// out; unlike the idle warning, a key does not take it away.
 TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   RealHostOptions options;
   options.secondsLeft = 400;
@@ -311,15 +326,16 @@ TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   Arrive(110'000, "k");
   EXPECT_EQ(host_->WaitKey(), 'k');
   host_->AfterTitle();
-  EXPECT_EQ(Row(Screen(), 24), "");
   const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  EXPECT_EQ(Row(Screen(), 24), fiveMinutes);
   const auto warnedAt = line_->sent.find(fiveMinutes);
   ASSERT_NE(warnedAt, std::string::npos);
   EXPECT_EQ(line_->sent.find(fiveMinutes, warnedAt + 1), std::string::npos) << "warned once";
 
+  Arrive(345'000, "m");
+  EXPECT_EQ(host_->WaitKey(), 'm');
+  EXPECT_EQ(Row(Screen(), 24), "Your time for this call ends in 1 minute.");
   EXPECT_THROW(host_->WaitKey(), DoorExit);  // no key until the end
-  const std::string sent = line_->sent;
-  EXPECT_NE(sent.find("Your time for this call ends in 1 minute."), std::string::npos);
   EXPECT_EQ(Row(Screen(), 24), "Your time for this call is used up. Goodbye!");
   EXPECT_EQ(Screen().At(1, 24).attribute, 0x0E);
 
@@ -329,6 +345,79 @@ TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   Arrive(10, "k");
   EXPECT_EQ(host_->WaitKey(), 'k');
   EXPECT_NE(line_->sent.find("Your time for this call ends in 3 minutes."), std::string::npos);
+}
+
+// A call that starts with less time than a warning's mark (1 minute, or 4)
+// is warned after the title's pause, whose prompt would overwrite it, and the
+// warning stays on row 24 through the screens that follow, until a pause's
+// prompt takes the row.
+TEST_F(RealHostTest, TimeWarningDueDuringTheTitleComesAfterItsPause) {
+  struct Case {
+    std::int64_t secondsLeft;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {60, "Your time for this call ends in 1 minute."},
+      {240, "Your time for this call ends in 4 minutes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    RealHostOptions options;
+    options.secondsLeft = c.secondsLeft;
+    options.idleSeconds = 0;
+    Start(options);
+    dir_.Write("GYRTITLE.ANS", "TITLE");
+    host_->PrintFormatted("\x07\x0C");
+    host_->ShowDisplayFile("GYRTITLE", "");
+    host_->MoveCursor(79, 23);
+    host_->AfterTitle();
+    Arrive(500, "x");  // the door's FlushKeys before the pause
+    while (host_->PollKey() == 0) {
+    }
+    Arrive(1'000, "\r");
+    host_->RunMenuAction(60, "");
+    const std::size_t pauseEnded = line_->sent.rfind("Press [ENTER] to continue");
+    ASSERT_NE(pauseEnded, std::string::npos);
+    EXPECT_EQ(line_->sent.find(c.warning), line_->sent.find(c.warning, pauseEnded))
+        << "warned during the title";
+    EXPECT_EQ(Row(Screen(), 24), c.warning);
+
+    // The main screen clears and draws; a key comes; the warning stays.
+    host_->PrintFormatted("\x07\x0C");
+    host_->MoveCursor(5, 10);
+    host_->PutString("menu");
+    Arrive(2'000, "k");
+    EXPECT_EQ(host_->WaitKey(), 'k');
+    auto screen = Screen();
+    EXPECT_EQ(Row(screen, 24), c.warning);
+    EXPECT_EQ(screen.At(1, 24).attribute, 0x0E);
+    EXPECT_EQ(Row(screen, 10), "    menu");
+
+    // A pause's prompt takes row 24 and leaves it empty after.
+    Arrive(3'000, "\r");
+    host_->RunMenuAction(60, "");
+    host_->Finish();
+    EXPECT_EQ(Row(Screen(), 24), "");
+  }
+}
+
+// A warning that comes during a later pause covers its prompt until the next
+// key brings the prompt back, and stands on row 24 again once the pause is over.
+TEST_F(RealHostTest, TimeWarningDuringAPauseGivesThePromptBackOnAKey) {
+  RealHostOptions options;
+  options.secondsLeft = 400;
+  options.idleSeconds = 0;
+  Start(options);
+  Arrive(110'000, "x");
+  Arrive(120'000, "\r");
+  host_->RunMenuAction(60, "");
+  const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  const std::size_t warned = line_->sent.find(fiveMinutes);
+  ASSERT_NE(warned, std::string::npos);
+  EXPECT_NE(line_->sent.find("Press [ENTER] to continue", warned), std::string::npos)
+      << "the key did not bring the prompt back";
+  host_->Finish();
+  EXPECT_EQ(Row(Screen(), 24), fiveMinutes);
 }
 
 TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
