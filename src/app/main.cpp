@@ -44,7 +44,7 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     gyr::DoorMain(*host);
   } catch (const gyr::DoorExit&) {
   } catch (const std::exception& e) {
-    host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
+    host->WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
   host->WaitForGoodbyeToShow();

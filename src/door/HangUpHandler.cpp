@@ -11,15 +11,13 @@ namespace gyr {
 
 // Everything a cut-off visit must still put right belongs here: the host
 // ends the door as soon as this returns.
-int ClearActivityHook(void* context, std::uint16_t /*key*/) {
-  auto& visit = *static_cast<Visit*>(context);
+void FinishCutOffVisit(Visit& visit) {
   // Games finished before the line dropped keep their results, and so does
   // the game being played, with the score it had banked.
   SubmitUnfinishedGame(visit);
   SaveHighScoresAfterHangUp(visit);
   LogVisitEnd(visit, visit.host.CutOffReason());
   SetActivity(visit.host, "");
-  return 0;
 }
 
 }  // namespace gyr

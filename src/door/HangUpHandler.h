@@ -2,14 +2,13 @@
 // visit off.
 #pragma once
 
-#include <cstdint>
-
 namespace gyr {
 
-// The kind-7 handler; context is the Visit. ClearActivityHook is the door's
-// fixed name for it, though it does more than clear: it saves the results of
-// games the caller finished and the banked score of a game cut off, blanks
-// this node's activity record and returns 0. The host calls ExitToHost after it.
-int ClearActivityHook(void* context, std::uint16_t key);
+struct Visit;
+
+// The hang-up handler: saves the results of games the caller finished and
+// the banked score of a game cut off, logs how the visit ended and blanks
+// this node's activity record. The host calls ExitToHost after it.
+void FinishCutOffVisit(Visit& visit);
 
 }  // namespace gyr

@@ -21,13 +21,13 @@ constexpr const char* kNoMarker = "@X0E  ";
 
 // The two cells inside the selection box under each figure of the logo.
 void DrawMarker(Visit& visit, const char* text) {
-  visit.host.MoveCursor(12 + 19 * visit.MenuChoice, kMarkerRow);
+  visit.host.MoveCursor(12 + 19 * visit.menuChoice, kMarkerRow);
   ColourPrint(visit.host, text);
 }
 
 void Select(Visit& visit, int choice) {
   DrawMarker(visit, kNoMarker);
-  visit.MenuChoice = static_cast<std::int16_t>((choice + kItems) % kItems);
+  visit.menuChoice = static_cast<std::int16_t>((choice + kItems) % kItems);
   DrawMarker(visit, kMarker);
   ShowMenuDescription(visit);
 }
@@ -42,7 +42,7 @@ void Redraw(Visit& visit) {
 }
 
 void Perform(Visit& visit) {
-  switch (visit.MenuChoice) {
+  switch (visit.menuChoice) {
     case 0:
       PlayGame(visit);
       Redraw(visit);
@@ -52,7 +52,7 @@ void Perform(Visit& visit) {
       Redraw(visit);
       break;
     default:
-      visit.QuitFlag = true;
+      visit.quitFlag = true;
       break;
   }
 }
@@ -60,28 +60,28 @@ void Perform(Visit& visit) {
 }  // namespace
 
 void StartMainMenu(Visit& visit) {
-  visit.QuitFlag = false;
-  visit.MenuChoice = 0;
+  visit.quitFlag = false;
+  visit.menuChoice = 0;
   DrawMarker(visit, kMarker);
   ShowMenuDescription(visit);
 }
 
 void RunMainMenu(Visit& visit) {
-  while (!visit.QuitFlag) {
+  while (!visit.quitFlag) {
     switch (ReadKey(visit.host, visit.pendingKey)) {
       case '4':
       case KeyLeft:
-        Select(visit, visit.MenuChoice - 1);
+        Select(visit, visit.menuChoice - 1);
         break;
       case '6':
       case KeyRight:
-        Select(visit, visit.MenuChoice + 1);
+        Select(visit, visit.menuChoice + 1);
         break;
       case KeyEnter:
         Perform(visit);
         break;
       case KeyEscape:
-        visit.QuitFlag = true;
+        visit.quitFlag = true;
         visit.leftByEscape = true;
         break;
       default:
@@ -92,7 +92,7 @@ void RunMainMenu(Visit& visit) {
 
 void ShowMenuDescription(Visit& visit) {
   Host& host = visit.host;
-  const std::string& text = visit.MenuDescriptions[static_cast<std::size_t>(visit.MenuChoice)];
+  const std::string& text = visit.MenuDescriptions[static_cast<std::size_t>(visit.menuChoice)];
   host.MoveCursor(1, kDescriptionRow);
   host.ClearToEol();
   host.MoveCursor(1, kDescriptionRow);

@@ -5,7 +5,7 @@ namespace gyr {
 
 struct Visit;
 
-// Item 0 selected, its marker and description drawn, QuitFlag cleared.
+// Item 0 selected, its marker and description drawn, quitFlag cleared.
 void StartMainMenu(Visit& visit);
 // Reads keys and runs the items until the caller leaves (item 2 or Esc).
 void RunMainMenu(Visit& visit);

@@ -13,8 +13,8 @@ void FillVisitTables(Visit& visit) {
   host.SeedRandom(host.Time() & 0xFFFFu);
   // The system directory is used whole however long it is: a path cut short
   // would name some other file.
-  visit.WordFilePath = host.Variables().SystemPath + "GYR.WRD";
-  visit.ScoreFilePath = host.Variables().SystemPath + "GYR.STF";
+  visit.wordFilePath = host.Variables().systemPath + "GYR.WRD";
+  visit.scoreFilePath = host.Variables().systemPath + "GYR.STF";
 }
 
 }  // namespace gyr

@@ -30,7 +30,7 @@ std::uint8_t Face(char c) {
 
 void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
   Host& host = visit.host;
-  visit.game.ConsonantsLeft = 0;
+  visit.game.consonantsLeft = 0;
   int column = kFirstEdgeColumn;
   int row = kFirstRow;
   for (const char c : text) {
@@ -50,7 +50,7 @@ void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
     ColourPrint(host, "@X7F\xDD@X70");
     host.PutChar(reveal ? Face(c) : ' ');
     ColourPrint(host, "@X78\xDE");
-    if (!IsVowel(c)) ++visit.game.ConsonantsLeft;
+    if (!IsVowel(c)) ++visit.game.consonantsLeft;
   }
 }
 
@@ -72,11 +72,11 @@ void RevealLetter(Visit& visit, std::string_view text, char letter) {
       host.PutChar(static_cast<std::uint8_t>(letter));
       ++count;
       if (!IsVowel(letter)) {
-        --game.ConsonantsLeft;
-        game.Score +=
-            static_cast<std::uint32_t>(visit.WheelValues[static_cast<std::size_t>(game.WheelPos)]);
+        --game.consonantsLeft;
+        game.score +=
+            static_cast<std::uint32_t>(visit.WheelValues[static_cast<std::size_t>(game.wheelPos)]);
       }
-      if (visit.settings.BeepFound) host.PutChar(kBell);
+      if (visit.settings.beepFound) host.PutChar(kBell);
     }
     column += kCellWidth;
   }

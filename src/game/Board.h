@@ -9,7 +9,7 @@ namespace gyr {
 struct Visit;
 
 // Draws every cell of text, letters shown when reveal is set, and counts the
-// letter cells that are not vowels into visit.game.ConsonantsLeft. Draws over
+// letter cells that are not vowels into visit.game.consonantsLeft. Draws over
 // the work area without clearing it.
 void DrawBoard(Visit& visit, std::string_view text, bool reveal);
 

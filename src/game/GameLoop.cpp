@@ -18,6 +18,7 @@
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
 #include "term/PlainText.h"
+#include "visit/LogPrefix.h"
 #include "visit/NodeActivity.h"
 #include "visit/Visit.h"
 
@@ -65,20 +66,20 @@ const std::string& CommentOf(const Game& game, std::int16_t item) {
   const Settings& settings = game.visit.settings;
   switch (item) {
     case kSpin:
-      return settings.CommentSpin;
+      return settings.commentSpin;
     case kVowel:
-      return settings.CommentVowel;
+      return settings.commentVowel;
     case kSolve:
-      return settings.CommentSolve;
+      return settings.commentSolve;
     default:
-      return game.state.StopComment;
+      return game.state.stopComment;
   }
 }
 
 void ShowScore(Game& game) {
   game.host.MoveCursor(60, kTopBarRow);
   ColourPrint(game.host, "@X70Score : @X79");
-  game.host.PrintFormatted("%9lu", static_cast<unsigned long>(game.state.Score));
+  game.host.PrintFormatted("%9lu", static_cast<unsigned long>(game.state.score));
 }
 
 // The comment of the selected item, centred on row 22 between « and ». It
@@ -121,15 +122,15 @@ void Solve(Game& game) {
   host.MoveCursor(30, kPromptRow);
   ColourPrint(host, "E@X07nter your solution @X0F: @X0E");
   host.MoveCursor(5, kMessageRow);
-  const std::string answer = host.InputLine(70, 2);
-  const std::string solution = StripLineBreaks(game.state.PuzzleText);
+  const std::string answer = host.InputLine(70, LetterCase::Upper);
+  const std::string solution = StripLineBreaks(game.state.puzzleText);
   host.SetColour(0x0F);
   ClearRow(game.visit, kPromptRow);
   ClearRow(game.visit, kMessageRow);
   if (SqueezeBlanks(answer) == SqueezeBlanks(solution)) {
     host.MoveCursor(35, kPromptRow);
     ColourPrint(host, "@X0ECorrect !");
-    DrawBoard(game.visit, game.state.PuzzleText, true);
+    DrawBoard(game.visit, game.state.puzzleText, true);
     game.roundOver = true;
   } else {
     host.MoveCursor(31, kPromptRow);
@@ -141,7 +142,7 @@ void Solve(Game& game) {
 void Carry(Game& game) {
   switch (game.selected) {
     case kSpin:
-      if (game.state.ConsonantsLeft > 0) SpinWheel(game.visit);
+      if (game.state.consonantsLeft > 0) SpinWheel(game.visit);
       break;
     case kVowel:
       if (!AllVowelsPlayed(game)) BuyVowel(game.visit);
@@ -159,7 +160,7 @@ void Carry(Game& game) {
 void PlayTurn(Game& game) {
   Host& host = game.host;
   ShowScore(game);
-  if (game.state.ConsonantsLeft == 0) {
+  if (game.state.consonantsLeft == 0) {
     host.MoveCursor(30, kMessageRow);
     host.SetColour(0x8C);
     host.PutString("No more consonants !");
@@ -190,21 +191,21 @@ void SetUpRound(Game& game) {
   ClearWorkArea(host);
   ClearRow(visit, kMenuRow);
   ClearRow(visit, kPromptRow);
-  state.StopComment = "Stop current game, you'll get the score from last round (" +
-                      std::to_string(state.LastRoundScore) + ")";
-  if (visit.settings.ShowLetterList) {
+  state.stopComment = "Stop current game, you'll get the score from last round (" +
+                      std::to_string(state.lastRoundScore) + ")";
+  if (visit.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, "@X0F\xDB@X70  Letters played :" + std::string(59, ' ') + "@X08\xDB");
   }
-  state.LettersPlayed.fill(0);
+  state.lettersPlayed.fill(0);
 
   PuzzleFileProblem problem = PuzzleFileProblem::None;
   if (LoadPuzzle(visit, &problem)) {
     game.roundOver = false;
   } else {
     // A file that is there but holds no pair is not reported as missing.
-    host.WriteLog(0, problem == PuzzleFileProblem::NoPuzzles ? "Gyr 1.0 : GYR.WRD holds no puzzles"
-                                                             : "Gyr 1.0 : GYR.WRD not found");
+    host.WriteLog(DoorLogLine(problem == PuzzleFileProblem::NoPuzzles ? "GYR.WRD holds no puzzles"
+                                                                      : "GYR.WRD not found"));
     host.MoveCursor(20, kPromptRow);
     ColourPrint(host, "@X0CWord list not found ! Please inform sysop.");
     host.Pause(2500);
@@ -212,11 +213,11 @@ void SetUpRound(Game& game) {
     game.playAgain = false;
   }
 
-  DrawBoard(visit, state.PuzzleText, false);
-  state.WheelPos = static_cast<std::int16_t>(host.Random() % 11);
+  DrawBoard(visit, state.puzzleText, false);
+  state.wheelPos = static_cast<std::int16_t>(host.Random() % 11);
   host.MoveCursor(3, kTopBarRow);
   ColourPrint(host, "@X70Category : @X71");
-  host.PrintFormatted("%-45.45s", PlainText(state.PuzzleCategory).c_str());
+  host.PrintFormatted("%-45.45s", PlainText(state.puzzleCategory).c_str());
   for (std::int16_t item = 0; item < kItemCount; ++item) DrawItem(game, item, kItemColour);
   game.selected = kSpin;
   DrawItem(game, kSpin, kSelectedColour);
@@ -232,8 +233,8 @@ void PlayRound(Game& game) {
   host.MoveCursor(25, kMessageRow);
   ColourPrint(host, "P@X07lay another game ? ");
   // Banked as the round is solved: a visit cut off at the question keeps it.
-  game.state.LastRoundScore = game.state.Score;
-  game.playAgain = host.AskYesNo(1);
+  game.state.lastRoundScore = game.state.score;
+  game.playAgain = host.AskYesNo(true);
   FlushKeys(host);  // the Enter after a Y is no spin, nor a pick at the main menu
   ClearRow(game.visit, kMessageRow);
 }
@@ -241,12 +242,12 @@ void PlayRound(Game& game) {
 void EndGame(Game& game) {
   Visit& visit = game.visit;
   Host& host = game.host;
-  game.state.InProgress = false;
-  SubmitScore(visit.highScores, UserName(host.Variables()), game.state.LastRoundScore);
+  game.state.inProgress = false;
+  SubmitScore(visit.highScores, UserName(host.Variables()), game.state.lastRoundScore);
   ErasePointer(visit);
   host.MoveCursor(1, kTopBarRow);
   ColourPrint(host, TitleBarText());
-  if (visit.settings.ShowLetterList) {
+  if (visit.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, HelpBarText());
   }
@@ -262,17 +263,17 @@ void PlayGame(Visit& visit) {
   SetActivity(visit.host, "Gyrandor : Playing");
   visit.host.MoveCursor(1, kTopBarRow);
   ColourPrint(visit.host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
-  game.state.Score = 0;
-  game.state.LastRoundScore = 0;
-  game.state.InProgress = true;
+  game.state.score = 0;
+  game.state.lastRoundScore = 0;
+  game.state.inProgress = true;
   while (game.playAgain) PlayRound(game);
   EndGame(game);
 }
 
 void SubmitUnfinishedGame(Visit& visit) {
-  if (!visit.game.InProgress) return;
-  visit.game.InProgress = false;
-  SubmitScore(visit.highScores, UserName(visit.host.Variables()), visit.game.LastRoundScore);
+  if (!visit.game.inProgress) return;
+  visit.game.inProgress = false;
+  SubmitScore(visit.highScores, UserName(visit.host.Variables()), visit.game.lastRoundScore);
 }
 
 std::string StripLineBreaks(std::string_view source) {

@@ -15,12 +15,12 @@ std::size_t Index(char letter) { return static_cast<std::size_t>(letter - 'A'); 
 }  // namespace
 
 bool WasPlayed(const Visit& visit, char letter) {
-  return visit.game.LettersPlayed[Index(letter)] != 0;
+  return visit.game.lettersPlayed[Index(letter)] != 0;
 }
 
 void RecordPlayed(Visit& visit, char letter) {
-  visit.game.LettersPlayed[Index(letter)] = 1;
-  if (!visit.settings.ShowLetterList) return;
+  visit.game.lettersPlayed[Index(letter)] = 1;
+  if (!visit.settings.showLetterList) return;
   visit.host.MoveCursor(kLetterListColumn + 2 * static_cast<int>(Index(letter)), kLetterListRow);
   visit.host.SetColour(kLetterListColour);
   visit.host.PutChar(static_cast<std::uint8_t>(letter));

@@ -40,7 +40,7 @@ std::string ReadPuzzleLine(TextLineReader& reader, std::size_t capacity) {
 // them as likely. A file that changed its number of pairs starts afresh, and
 // so does one whose pairs have all been played.
 unsigned DrawPair(Visit& visit, unsigned pairs) {
-  std::vector<bool>& drawn = visit.game.PairsDrawn;
+  std::vector<bool>& drawn = visit.game.pairsDrawn;
   if (drawn.size() != pairs) drawn.assign(pairs, false);
   auto left = static_cast<unsigned>(std::count(drawn.begin(), drawn.end(), false));
   if (left == 0) {
@@ -74,7 +74,7 @@ bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem) {
   why = PuzzleFileProblem::Missing;
   std::uint16_t lines = 0;
   {
-    TextLineReader counter(visit.WordFilePath);
+    TextLineReader counter(visit.wordFilePath);
     if (!counter.IsOpen()) return false;
     lines = CountLines(counter);
   }
@@ -84,15 +84,15 @@ bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem) {
     return false;
   }
 
-  TextLineReader reader(visit.WordFilePath);
+  TextLineReader reader(visit.wordFilePath);
   if (!reader.IsOpen()) return false;
   why = PuzzleFileProblem::None;
   const unsigned index = DrawPair(visit, pairs);
   for (unsigned i = 0; i < 2 * index; ++i) reader.SkipLine();
   std::string category = ReadPuzzleLine(reader, kCategoryCapacity);
   std::string text = ReadPuzzleLine(reader, kPuzzleCapacity);
-  visit.game.PuzzleCategory = std::move(category);
-  visit.game.PuzzleText = std::move(text);
+  visit.game.puzzleCategory = std::move(category);
+  visit.game.puzzleText = std::move(text);
   return true;
 }
 

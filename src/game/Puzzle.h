@@ -13,8 +13,8 @@ inline constexpr std::size_t kPuzzleCapacity = 68;
 
 enum class PuzzleFileProblem { None, Missing, NoPuzzles };
 
-// Draws one pair of visit.WordFilePath into visit.game.PuzzleCategory and
-// PuzzleText. No pair comes twice in a visit until every pair of the file has
+// Draws one pair of visit.wordFilePath into visit.game.puzzleCategory and
+// puzzleText. No pair comes twice in a visit until every pair of the file has
 // been drawn. False when the file cannot be opened or holds no pair (problem
 // tells which); the texts are then left as they were.
 bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem = nullptr);

@@ -51,22 +51,22 @@ void BuyVowel(Visit& visit) {
   GameState& game = visit.game;
   // The price is an unsigned 16-bit amount, whatever sign the setting holds;
   // the refusal shows that amount too, not a negative cost it then refuses.
-  const auto price = static_cast<std::uint16_t>(visit.settings.VowelCost);
+  const auto price = static_cast<std::uint16_t>(visit.settings.vowelCost);
 
   host.MoveCursor(1, kPromptRow);
   host.SetColour(0x07);
   host.ClearToEol();
-  if (price > game.Score) {
+  if (price > game.score) {
     host.MoveCursor(16, kPromptRow);
     ColourPrint(host, "@X0FY@X07ou can't afford a vowel, they cost @X0E");
     host.PrintFormatted("%d", static_cast<int>(price));
     ColourPrint(host, "@X07 points !");
     host.Pause(kRefusalPauseMs);
   } else {
-    game.Score -= price;
+    game.score -= price;
     const char letter = AskVowel(visit);
     RecordPlayed(visit, letter);
-    RevealLetter(visit, game.PuzzleText, letter);
+    RevealLetter(visit, game.puzzleText, letter);
   }
   ClearRow(visit, kPromptRow);
   ClearRow(visit, kMessageRow);

@@ -21,10 +21,10 @@ void MovePointerOneStep(Visit& visit) {
   Host& host = visit.host;
   GameState& game = visit.game;
   host.Pause(kStepPauseMs);
-  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.WheelPos);
+  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.wheelPos);
   host.PutChar(' ');
-  game.WheelPos = static_cast<std::int16_t>((game.WheelPos + 1) % kSegments);
-  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.WheelPos);
+  game.wheelPos = static_cast<std::int16_t>((game.wheelPos + 1) % kSegments);
+  host.MoveCursor(kPointerColumn, kFirstSegmentRow + game.wheelPos);
   host.PutChar(kPointerGlyph);
 }
 
@@ -74,7 +74,7 @@ void SpinWheel(Visit& visit) {
   int steps = DrawSteps(host);
   // A spin bound for the bankrupt segment gets one chance in two of a new
   // count, taken as drawn.
-  if ((game.WheelPos + steps) % kSegments == kBankruptSegment && host.Random() % 2 == 1) {
+  if ((game.wheelPos + steps) % kSegments == kBankruptSegment && host.Random() % 2 == 1) {
     steps = DrawSteps(host);
   }
 
@@ -82,21 +82,21 @@ void SpinWheel(Visit& visit) {
   ClearRow(visit, kPromptRow);
   for (int i = 0; i < steps; ++i) MovePointerOneStep(visit);
 
-  if (game.WheelPos == kBankruptSegment) {
-    game.Score = 0;
+  if (game.wheelPos == kBankruptSegment) {
+    game.score = 0;
     host.MoveCursor(34, kPromptRow);
     ColourPrint(host, "@X0CBankrupt !");
     host.Pause(kBankruptPauseMs);
   } else {
     const char letter = AskConsonant(visit);
     RecordPlayed(visit, letter);
-    RevealLetter(visit, game.PuzzleText, letter);
+    RevealLetter(visit, game.puzzleText, letter);
   }
   ClearDialogueRows(visit);
 }
 
 void ErasePointer(Visit& visit) {
-  visit.host.MoveCursor(kPointerColumn, kFirstSegmentRow + visit.game.WheelPos);
+  visit.host.MoveCursor(kPointerColumn, kFirstSegmentRow + visit.game.wheelPos);
   ColourPrint(visit.host, "@X0F ");
 }
 

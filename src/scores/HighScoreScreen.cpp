@@ -14,7 +14,7 @@ void ShowHighScores(Visit& visit) {
   Host& host = visit.host;
   SetActivity(host, "Gyrandor : High scores");
   ClearWorkArea(host);
-  for (int place = 1; place <= HighScorePlaces; ++place) {
+  for (int place = 1; place <= kHighScorePlaces; ++place) {
     const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(place - 1)];
     // A caller's name is shown, never obeyed: no byte of it reaches another
     // caller's terminal as a control.
@@ -28,7 +28,7 @@ void ShowHighScores(Visit& visit) {
   // Keys typed while the list was drawn, or left over from the pause, must
   // not reach the main menu.
   FlushKeys(host);
-  host.RunMenuAction(60, visit.settings.EnterPEX);
+  host.WaitForEnter(visit.settings.enterPex);
   FlushKeys(host);
 }
 

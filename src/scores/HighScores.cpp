@@ -7,6 +7,7 @@
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
+#include "visit/LogPrefix.h"
 #include "visit/Visit.h"
 
 namespace gyr {
@@ -15,7 +16,7 @@ namespace {
 // One line for the sysop: why the save did not happen and what it would have
 // kept, so that the results can be entered by hand.
 void LogLostResults(Visit& visit, const std::string& reason) {
-  std::string line = "Gyr 1.0 : high scores not saved (" + reason + ")";
+  std::string line = DoorLogLine("high scores not saved (" + reason + ")");
   const auto& submitted = visit.highScores.submitted;
   if (submitted.empty()) {
     line += "; this visit had no results";
@@ -25,7 +26,7 @@ void LogLostResults(Visit& visit, const std::string& reason) {
       line += (i == 0 ? " " : ", ") + submitted[i].name + " " + std::to_string(submitted[i].score);
     }
   }
-  visit.host.WriteLog(0, line);
+  visit.host.WriteLog(line);
   // Logged once: a second save on the way out (a hang-up during the
   // farewell) would only say it again.
   visit.highScores.submitted.clear();
@@ -36,12 +37,11 @@ void LogLostResults(Visit& visit, const std::string& reason) {
 void LoadHighScores(Visit& visit) {
   HighScoreTable& table = visit.highScores;
   int error = 0;
-  table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
+  table.loadedBytes = ReadScoreFile(visit.scoreFilePath, &error);
   if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
-    visit.host.WriteLog(0,
-                        "Gyr 1.0 : GYR.STF is " +
-                            std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
-                            "; it is not used");
+    visit.host.WriteLog(DoorLogLine(
+        "GYR.STF is " + std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
+        "; it is not used"));
   }
   DecodeScoreRecords(table.loadedBytes.value_or(std::string()), table);
   table.loaded = true;
@@ -50,25 +50,25 @@ void LoadHighScores(Visit& visit) {
 
 void SaveHighScores(Visit& visit, const LockWait& wait) {
   HighScoreTable& table = visit.highScores;
-  switch (ScoreFileStatus(visit.ScoreFilePath)) {
+  switch (ScoreFileStatus(visit.scoreFilePath)) {
     case ScoreFileState::ReadOnly:
       return;  // the sysop keeps the file as it is
     case ScoreFileState::Refused:
-      return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
+      return LogLostResults(visit, IsSymbolicLink(visit.scoreFilePath)
                                        ? "GYR.STF is a symbolic link"
                                        : "GYR.STF is not a regular file or cannot be looked at");
     case ScoreFileState::Missing:
     case ScoreFileState::Writable:
       break;
   }
-  const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
+  const FolderLock lock(ScoreLockPath(visit.scoreFilePath), wait);
   if (!lock.Held()) return LogLostResults(visit, lock.Reason());
 
   // Another node may have saved since this visit loaded: its results stay,
   // and this visit's enter by the same rules, in the order they were played.
   HighScoreTable fresh = table;
   int error = 0;
-  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
+  const std::optional<std::string> now = ReadScoreFile(visit.scoreFilePath, &error);
   if (!now && error != ENOENT) {
     return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
   }
@@ -81,7 +81,7 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
 
   const std::string bytes = EncodeScoreRecords(fresh);
   std::string reason;
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
+  if (!ReplaceScoreFile(visit.scoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
 
   // Saved: what is on disk is now this visit's starting point, so a second
   // save (a hang-up during the farewell) enters nothing twice.

@@ -11,9 +11,9 @@ namespace gyr {
 
 struct Visit;
 
-// Reads ScoreFilePath into places 1 to 10; the default table when it cannot.
+// Reads scoreFilePath into places 1 to 10; the default table when it cannot.
 void LoadHighScores(Visit& visit);
-// Writes places 1 to 10 back to ScoreFilePath. Other nodes may have saved
+// Writes places 1 to 10 back to scoreFilePath. Other nodes may have saved
 // since this visit loaded: under the lock beside the file the save reads it
 // again and, when it changed, enters this visit's results into what is there
 // now. Skipped when the sysop made the file read-only; a save that cannot

@@ -17,7 +17,7 @@ std::string FormatScoreRecords(const std::string& bytes) {
   HighScoreTable table;
   DecodeScoreRecords(bytes, table);
   std::string out;
-  for (int place = 1; place <= HighScorePlaces; ++place) {
+  for (int place = 1; place <= kHighScorePlaces; ++place) {
     const HighScoreEntry& entry = table.slots[static_cast<std::size_t>(place - 1)];
     // Padding is counted in CP437 characters, before the UTF-8 conversion.
     char line[64];

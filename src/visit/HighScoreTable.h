@@ -10,8 +10,7 @@
 
 namespace gyr {
 
-// HighScorePlaces keeps the door's fixed name; the k-constants are the code's own.
-inline constexpr int HighScorePlaces = 10;
+inline constexpr int kHighScorePlaces = 10;
 inline constexpr std::size_t kHighScoreNameSize = 26;  // 25 characters and a NUL
 inline constexpr const char* kDefaultHighScoreName = "Gyrandor";
 
@@ -30,7 +29,7 @@ struct SubmittedResult {
 };
 
 struct HighScoreTable {
-  std::array<HighScoreEntry, HighScorePlaces + 1> slots{};  // slot 10: candidate
+  std::array<HighScoreEntry, kHighScorePlaces + 1> slots{};  // slot 10: candidate
 
   // What the save needs to merge with the results other nodes saved meanwhile.
   bool loaded = false;

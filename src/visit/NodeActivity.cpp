@@ -4,27 +4,28 @@
 
 #include "bbs/ActivityFile.h"
 #include "host/Host.h"
+#include "visit/LogPrefix.h"
 
 namespace gyr {
 
 bool SetActivity(Host& host, std::string_view text) {
   const HostVariables& vars = host.Variables();
-  const std::string path = vars.SystemPath + kActivityFileName;
-  if (vars.NodeNumber < 1) return false;
+  const std::string path = vars.systemPath + kActivityFileName;
+  if (vars.nodeNumber < 1) return false;
   for (int attempt = 0; attempt < kActivityAttempts; ++attempt) {
-    const ActivityWrite result = WriteActivityRecord(path, vars.NodeNumber, text);
+    const ActivityWrite result = WriteActivityRecord(path, vars.nodeNumber, text);
     switch (result) {
       case ActivityWrite::Written:
         return true;
       case ActivityWrite::Missing:
-        if (CreateActivityFile(path, vars.NodeCount) == ActivityFileCreation::Failed) return false;
+        if (CreateActivityFile(path, vars.nodeCount) == ActivityFileCreation::Failed) return false;
         break;
       case ActivityWrite::Link:
       case ActivityWrite::NotRegular: {
         const bool link = result == ActivityWrite::Link;
-        host.WriteLog(0, std::string("Gyr 1.0 : TOLVAN.ON is ") +
-                             (link ? "a symbolic link" : "not a regular file") +
-                             "; the activity record is not written");
+        host.WriteLog(DoorLogLine(std::string("TOLVAN.ON is ") +
+                                  (link ? "a symbolic link" : "not a regular file") +
+                                  "; the activity record is not written"));
         return false;
       }
       case ActivityWrite::Failed:

@@ -3,23 +3,29 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "bbs/IniFile.h"
 #include "host/Host.h"
 
 namespace gyr {
 namespace {
 
-// Buffer sizes of the lookups: a value keeps at most size - 1 characters.
-constexpr std::size_t kCostSize = 10;
-constexpr std::size_t kSwitchSize = 5;
-constexpr std::size_t kEnterPexSize = 128;
-constexpr std::size_t kCommentSize = 80;
+// The room each value has: a value keeps at most this many characters.
+constexpr std::size_t kCostLength = 9;
+constexpr std::size_t kEnterPexLength = 127;
+constexpr std::size_t kCommentLength = 79;
 
-// One lookup; the value is cut to fit its buffer even if a host does not.
-int Lookup(Host& host, const std::string& path, std::string_view key, std::string& destination,
-           std::size_t size) {
-  const int result = host.ReadIniKey(path, key, destination, size);
-  if (destination.size() > size - 1) destination.resize(size - 1);
-  return result;
+// One text lookup: destination gets the value, cut to length, and stays as it
+// was when the key is absent.
+void Lookup(Host& host, const std::string& path, std::string_view key, std::string& destination,
+            std::size_t length) {
+  if (const auto value = host.ReadIniKey(path, key)) destination = value->substr(0, length);
+}
+
+// A switch is on when its key is there with a value that means on; the whole
+// value counts, however long.
+bool LookupSwitch(Host& host, const std::string& path, std::string_view key) {
+  const auto value = host.ReadIniKey(path, key);
+  return value && IniSwitchOn(*value);
 }
 
 // A decimal cost of 0 to 65535; anything else (empty, letters, out of range)
@@ -37,27 +43,24 @@ std::int16_t ParseVowelCost(const std::string& text) {
 
 // GYR.INI: the host's settings lookup finds each key; its syntax is the host's.
 void LoadSettings(Host& host, Settings& settings) {
-  const std::string path = host.Variables().SystemPath + "GYR.INI";
-  std::string scratch;
+  const std::string path = host.Variables().systemPath + "GYR.INI";
+  std::string cost;
 
-  Lookup(host, path, "CostVowel", scratch, kCostSize);
-  settings.VowelCost = ParseVowelCost(scratch);
+  Lookup(host, path, "CostVowel", cost, kCostLength);
+  settings.vowelCost = ParseVowelCost(cost);
 
-  settings.EnterPEX.clear();
-  Lookup(host, path, "EnterPEX", settings.EnterPEX, kEnterPexSize);
+  settings.enterPex.clear();
+  Lookup(host, path, "EnterPEX", settings.enterPex, kEnterPexLength);
 
-  // Only the lookup's answer counts for the switches, never the value text.
-  scratch.clear();
-  settings.BeepFound = Lookup(host, path, "BeepFound", scratch, kSwitchSize) != 0;
-  scratch.clear();
-  settings.ShowLetterList = Lookup(host, path, "ShowLetterList", scratch, kSwitchSize) != 0;
+  settings.beepFound = LookupSwitch(host, path, "BeepFound");
+  settings.showLetterList = LookupSwitch(host, path, "ShowLetterList");
 
-  settings.CommentSpin = kDefaultCommentSpin;
-  Lookup(host, path, "CommentSpin", settings.CommentSpin, kCommentSize);
-  settings.CommentVowel = kDefaultCommentVowel;
-  Lookup(host, path, "CommentVowel", settings.CommentVowel, kCommentSize);
-  settings.CommentSolve = kDefaultCommentSolve;
-  Lookup(host, path, "CommentSolve", settings.CommentSolve, kCommentSize);
+  settings.commentSpin = kDefaultCommentSpin;
+  Lookup(host, path, "CommentSpin", settings.commentSpin, kCommentLength);
+  settings.commentVowel = kDefaultCommentVowel;
+  Lookup(host, path, "CommentVowel", settings.commentVowel, kCommentLength);
+  settings.commentSolve = kDefaultCommentSolve;
+  Lookup(host, path, "CommentSolve", settings.commentSolve, kCommentLength);
 }
 
 }  // namespace gyr

@@ -14,18 +14,18 @@ inline constexpr const char* kDefaultCommentSpin = "Spin the wheel and name a co
 inline constexpr const char* kDefaultCommentVowel = "Buy a vowel with the points you have";
 inline constexpr const char* kDefaultCommentSolve = "Type the whole phrase to solve the puzzle";
 
-// The members keep the door's fixed names for the settings.
+// Each member holds the GYR.INI key of its name (vowelCost: CostVowel).
 struct Settings {
-  std::int16_t VowelCost = kDefaultVowelCost;  // compared and charged as unsigned 16-bit
-  std::string EnterPEX;                        // at most 127 characters: the pause prompt
-  bool BeepFound = false;
-  bool ShowLetterList = false;
-  std::string CommentSpin;   // at most 79 characters each: the game menu's
-  std::string CommentVowel;  // comment line for its first three items
-  std::string CommentSolve;
+  std::int16_t vowelCost = kDefaultVowelCost;  // compared and charged as unsigned 16-bit
+  std::string enterPex;                        // at most 127 characters: the pause prompt
+  bool beepFound = false;
+  bool showLetterList = false;
+  std::string commentSpin;   // at most 79 characters each: the game menu's
+  std::string commentVowel;  // comment line for its first three items
+  std::string commentSolve;
 };
 
-// Reads the seven keys of SystemPath + "GYR.INI" into settings.
+// Reads the seven keys of systemPath + "GYR.INI" into settings.
 void LoadSettings(Host& host, Settings& settings);
 
 }  // namespace gyr

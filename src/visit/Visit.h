@@ -19,9 +19,6 @@ inline constexpr std::array<std::int16_t, 11> kWheelValues = {400, 1000, 600, 20
                                                               700, 500,  100, 900, 300};
 inline constexpr int kBankruptSegment = 5;
 
-// Members in PascalCase (WheelValues, WordFilePath, QuitFlag, ...) carry the
-// door's fixed names for its shared state, as do the routines that use them;
-// the members in camelCase are the code's own.
 struct Visit {
   explicit Visit(Host& h) : host(h) {}
   Visit(const Visit&) = delete;
@@ -31,13 +28,13 @@ struct Visit {
   Settings settings;
   std::array<std::int16_t, 11> WheelValues{};
   std::array<std::string, 3> MenuDescriptions;
-  std::string WordFilePath;
-  std::string ScoreFilePath;
+  std::string wordFilePath;
+  std::string scoreFilePath;
   PendingKey pendingKey;
   HighScoreTable highScores;
   GameState game;
-  bool QuitFlag = false;
-  std::int16_t MenuChoice = 0;
+  bool quitFlag = false;
+  std::int16_t menuChoice = 0;
   bool leftByEscape = false;  // the caller left the main menu with Esc
   bool endLogged = false;     // the visit's last log line is written
 };

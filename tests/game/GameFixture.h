@@ -25,13 +25,13 @@ class PauseWatchingHost : public TestHost {
     screensAtPauses_.push_back({milliseconds, Screen()});
     TestHost::Pause(milliseconds);
   }
-  std::string InputLine(int maxLength, int mode) override {
+  std::string InputLine(int maxLength, LetterCase letters) override {
     screensAtInputs_.push_back(Screen());
-    return TestHost::InputLine(maxLength, mode);
+    return TestHost::InputLine(maxLength, letters);
   }
-  bool AskYesNo(int defaultAnswer) override {
+  bool AskYesNo(bool yesByDefault) override {
     screensAtYesNo_.push_back(Screen());
-    return TestHost::AskYesNo(defaultAnswer);
+    return TestHost::AskYesNo(yesByDefault);
   }
   struct Shot {
     std::uint32_t milliseconds;
@@ -61,7 +61,7 @@ class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
     host.SetSystemPath(dir.Path());
-    visit.WordFilePath = dir.File("GYR.WRD");
+    visit.wordFilePath = dir.File("GYR.WRD");
     visit.WheelValues = kWheelValues;
   }
 
@@ -88,7 +88,7 @@ class GameFixture : public ::testing::Test {
 struct ScratchVisit {
   explicit ScratchVisit(const TempDir& dir) {
     host.SetSystemPath(dir.Path());
-    visit.WordFilePath = dir.File("GYR.WRD");
+    visit.wordFilePath = dir.File("GYR.WRD");
     visit.WheelValues = kWheelValues;
   }
   PauseWatchingHost host;

@@ -57,7 +57,7 @@ class GameLoopTest : public GameFixture {
   // The caller's places in the table after the game.
   std::vector<std::uint32_t> PlacesOfCaller() const {
     std::vector<std::uint32_t> scores;
-    for (int i = 0; i < HighScorePlaces; ++i) {
+    for (int i = 0; i < kHighScorePlaces; ++i) {
       const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(i)];
       if (std::strcmp(entry.name.data(), "Ada Lovelace") == 0) scores.push_back(entry.score);
     }
@@ -94,7 +94,7 @@ TEST_F(GameLoopTest, ScoreCarriesOverSolvedRounds) {
   PlayGame(visit);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 2u * 600 + 2u * 400);
+  EXPECT_EQ(visit.game.lastRoundScore, 2u * 600 + 2u * 400);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{2000});
   EXPECT_EQ(Count("Play another game ? "), 2);
 }
@@ -115,7 +115,7 @@ TEST_F(GameLoopTest, BankruptBeforeASolveLeavesOnlyWhatFollowedIt) {
   PlayGame(visit);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 2u * 400);
+  EXPECT_EQ(visit.game.lastRoundScore, 2u * 400);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{800});
 }
 
@@ -165,8 +165,8 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   PlayGame(visit);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.Score, 0u);
-  EXPECT_EQ(visit.game.LastRoundScore, 1200u);
+  EXPECT_EQ(visit.game.score, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 1200u);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{1200});
   EXPECT_NE(host.Output().find(
                 "\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
@@ -177,12 +177,12 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
 }
 
 TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   WriteWords("NAME\r\nBOB\r\n");
   host.QueueKeys("4\r");
   PlayGame(visit);
 
-  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 0u);
   EXPECT_TRUE(PlacesOfCaller().empty());
   EXPECT_NE(host.Output().find("(0) \xAF"), std::string::npos);
   EXPECT_EQ(Row(2), Drawn(TitleBarText()));
@@ -229,7 +229,7 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
     if (!c.correct) {
       EXPECT_EQ(fresh.ScreenAtPause(1500).Utf8(22, 31, 49), "Sorry, that's wrong");
     }
-    EXPECT_EQ(v.game.Score, 0u) << "solving earns nothing";
+    EXPECT_EQ(v.game.score, 0u) << "solving earns nothing";
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
-    v.settings.CommentSpin = c.comment;
+    v.settings.commentSpin = c.comment;
     WriteWords("NAME\r\nBOB\r\n");
     EXPECT_THROW(PlayGame(v), DoorExit);  // the caller hangs up at the menu
 
@@ -317,9 +317,9 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
-    v.settings.CommentSpin = "spin comment";
-    v.settings.CommentVowel = "vowel comment";
-    v.settings.CommentSolve = "solve comment";
+    v.settings.commentSpin = "spin comment";
+    v.settings.commentVowel = "vowel comment";
+    v.settings.commentSolve = "solve comment";
     WriteWords("NAME\r\nBOB\r\n");
     fresh.QueueKeys(c.keys);
     EXPECT_THROW(PlayGame(v), DoorExit);
@@ -340,7 +340,7 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
 }
 
 TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   WriteWords("Film\x1B[2J 100% @X4F\r\nBOB\r\n");
   SeedForStops({{2}});
   Spin('B');
@@ -374,7 +374,7 @@ TEST_F(GameLoopTest, SpinDoesNothingWithoutConsonantsLeft) {
 }
 
 TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
-  visit.settings.VowelCost = 0;
+  visit.settings.vowelCost = 0;
   WriteWords("VOWELS\r\nAEIOU\r\n");
   host.QueueKeys("6");
   for (const char vowel : {'A', 'E', 'I', 'O', 'U'}) {
@@ -395,7 +395,7 @@ TEST_F(GameLoopTest, WordListWithoutAPairIsLoggedAsSuch) {
   PlayGame(visit);
 
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD holds no puzzles");
+  EXPECT_EQ(host.Log()[0], "Gyr 1.0 : GYR.WRD holds no puzzles");
   EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
             "Word list not found ! Please inform sysop.");
 }
@@ -405,13 +405,12 @@ TEST_F(GameLoopTest, MissingWordListIsLoggedAndEndsTheGame) {
   PlayGame(visit);
 
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].level, 0);
-  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD not found");
+  EXPECT_EQ(host.Log()[0], "Gyr 1.0 : GYR.WRD not found");
   EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
             "Word list not found ! Please inform sysop.");
   EXPECT_EQ(host.ScreenAtPause(2500).At(20, 22).attribute, 0x0C);
   EXPECT_FALSE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 0u);
   EXPECT_EQ(Row(2), Drawn(TitleBarText()));
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }

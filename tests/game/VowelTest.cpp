@@ -11,9 +11,9 @@ using testing::GameFixture;
 class VowelTest : public GameFixture {
  protected:
   void Prepare(Visit& v, std::uint32_t score, std::int16_t cost) {
-    v.game.PuzzleText = "BEE+SEE";
-    v.game.Score = score;
-    v.settings.VowelCost = cost;
+    v.game.puzzleText = "BEE+SEE";
+    v.game.score = score;
+    v.settings.vowelCost = cost;
   }
 };
 
@@ -44,8 +44,8 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("E");
     BuyVowel(v);
-    EXPECT_EQ(v.game.Score, c.scoreAfter);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], c.bought ? 1 : 0);
+    EXPECT_EQ(v.game.score, c.scoreAfter);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], c.bought ? 1 : 0);
     if (c.refusal != nullptr) {
       const auto& shown = fresh.ScreenAtPause(1500);
       const std::string refusal(c.refusal);
@@ -64,14 +64,14 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
 }
 
 TEST_F(VowelTest, LowerCaseVowelPlaysItsCapital) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   Prepare(visit, 1000, 250);
   host.QueueEmptyPolls(1);
   host.QueueKeys("e");
   BuyVowel(visit);
 
-  EXPECT_EQ(visit.game.Score, 750u);
-  EXPECT_EQ(visit.game.LettersPlayed['E' - 'A'], 1);
+  EXPECT_EQ(visit.game.score, 750u);
+  EXPECT_EQ(visit.game.lettersPlayed['E' - 'A'], 1);
   EXPECT_EQ(host.Screen().At(31, 18).glyph, 'E');
   EXPECT_EQ(host.Screen().At(31, 18).attribute, 0x79);
   EXPECT_EQ(host.Screen().Text(5, 5, 13) + host.Screen().Text(7, 5, 13), "    E   E    E   E");
@@ -85,8 +85,8 @@ TEST_F(VowelTest, VowelNotInThePuzzleIsStillCharged) {
   host.QueueEmptyPolls(1);
   host.QueueKeys("U");
   BuyVowel(visit);
-  EXPECT_EQ(visit.game.Score, 50u);
-  EXPECT_EQ(visit.game.LettersPlayed['U' - 'A'], 1);
+  EXPECT_EQ(visit.game.score, 50u);
+  EXPECT_EQ(visit.game.lettersPlayed['U' - 'A'], 1);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no U");
 }
 
@@ -112,7 +112,7 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
     Prepare(v, 1000, 250);
-    v.game.LettersPlayed['A' - 'A'] = 1;
+    v.game.lettersPlayed['A' - 'A'] = 1;
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
     EXPECT_THROW(BuyVowel(v), DoorExit);
@@ -121,7 +121,7 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
     EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
               message);
     EXPECT_EQ(fresh.Screen().At(52, 22).glyph, c.echo);
-    EXPECT_EQ(v.game.Score, 750u);
+    EXPECT_EQ(v.game.score, 750u);
   }
 }
 
@@ -141,9 +141,9 @@ TEST_F(VowelTest, EscapeSequencesAtThePromptPlayNothing) {
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
-    EXPECT_EQ(v.game.LettersPlayed['A' - 'A'], 0);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 1);
-    EXPECT_EQ(v.game.Score, 750u);
+    EXPECT_EQ(v.game.lettersPlayed['A' - 'A'], 0);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], 1);
+    EXPECT_EQ(v.game.score, 750u);
   }
 }
 

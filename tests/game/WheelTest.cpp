@@ -18,9 +18,9 @@ class WheelTest : public GameFixture {
   // A round on text with the pointer at from and a seed whose spin stops
   // on a segment that wanted accepts.
   Spin StartRound(const std::string& text, int from, bool (*wanted)(const Spin&)) {
-    visit.game.PuzzleText = text;
+    visit.game.puzzleText = text;
     DrawBoard(visit, text, false);
-    visit.game.WheelPos = static_cast<std::int16_t>(from);
+    visit.game.wheelPos = static_cast<std::int16_t>(from);
     const auto seed = FindSeed([&](Lcg& lcg) { return wanted(PredictSpin(lcg, from)); });
     host.SeedRandom(seed);
     Lcg lcg(seed);
@@ -54,7 +54,7 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   SpinWheel(visit);
 
   EXPECT_EQ(PointerSteps(), spin.steps);
-  EXPECT_EQ(visit.game.WheelPos, 2);
+  EXPECT_EQ(visit.game.wheelPos, 2);
   EXPECT_EQ(PointerRows(), std::vector<int>{7});
   // Each step waits first: at the first pause row 22 is already cleared in
   // 0x0F and no pointer is drawn yet; at the second it stands one row down.
@@ -65,7 +65,7 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   for (int row = 5; row <= 15; ++row) EXPECT_NE(shots[0].screen.At(66, row).glyph, kPointerGlyph);
   EXPECT_EQ(shots[1].screen.At(66, 15).glyph, kPointerGlyph);  // segment 10
   EXPECT_EQ(host.Screen().At(66, 7).attribute, 0x0F);
-  EXPECT_EQ(visit.game.Score, 2u * 600);
+  EXPECT_EQ(visit.game.score, 2u * 600);
   EXPECT_EQ(Row(22), std::string(80, ' '));
   EXPECT_EQ(Row(23), std::string(80, ' '));
 }
@@ -76,22 +76,22 @@ TEST_F(WheelTest, FullCircleEndsWhereItStarted) {
   host.QueueKeys("B");
   SpinWheel(visit);
   EXPECT_EQ(PointerSteps(), spin.steps);
-  EXPECT_EQ(visit.game.WheelPos, 3);
+  EXPECT_EQ(visit.game.wheelPos, 3);
   EXPECT_EQ(PointerRows(), std::vector<int>{8});
 }
 
 TEST_F(WheelTest, BankruptZeroesTheScoreAndAsksForNoLetter) {
   StartRound("BOB", 0, Bankrupt);
-  visit.game.Score = 4200;
+  visit.game.score = 4200;
   SpinWheel(visit);  // no keys: a prompt would hang up
 
-  EXPECT_EQ(visit.game.Score, 0u);
-  EXPECT_EQ(visit.game.WheelPos, kBankruptSegment);
+  EXPECT_EQ(visit.game.score, 0u);
+  EXPECT_EQ(visit.game.wheelPos, kBankruptSegment);
   const auto& shown = host.ScreenAtPause(2000);
   EXPECT_EQ(shown.Utf8(22, 34, 43), "Bankrupt !");
   EXPECT_EQ(shown.At(34, 22).attribute, 0x0C);
   EXPECT_EQ(host.Output().find("Which"), std::string::npos);
-  EXPECT_EQ(visit.game.LettersPlayed, (std::array<std::uint8_t, 26>{}));
+  EXPECT_EQ(visit.game.lettersPlayed, (std::array<std::uint8_t, 26>{}));
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }
 
@@ -134,8 +134,8 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
-    v.game.PuzzleText = "BOB";
-    v.game.ConsonantsLeft = 2;
+    v.game.puzzleText = "BOB";
+    v.game.consonantsLeft = 2;
     const auto seed = FindSeed(c.draws);
     Lcg expected(seed);
     const int steps = c.steps(expected);
@@ -144,19 +144,19 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     fresh.QueueKeys("B");
     SpinWheel(v);
     EXPECT_EQ(fresh.CountEvents("pause 100"), steps);
-    EXPECT_EQ(v.game.WheelPos, steps % 11);
+    EXPECT_EQ(v.game.wheelPos, steps % 11);
     EXPECT_EQ(fresh.Random(), expected.Next()) << "random numbers drawn";
   }
 }
 
 TEST_F(WheelTest, LowerCaseConsonantPlaysItsCapital) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   StartRound("BOB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKeys("b");
   SpinWheel(visit);
 
-  EXPECT_EQ(visit.game.LettersPlayed['B' - 'A'], 1);
+  EXPECT_EQ(visit.game.lettersPlayed['B' - 'A'], 1);
   EXPECT_EQ(host.Screen().At(25, 18).glyph, 'B');
   EXPECT_EQ(host.Screen().At(25, 18).attribute, 0x79);
   EXPECT_EQ(Row(5, 4, 15), "▌B▐ ▌ ▐ ▌B▐ ");
@@ -173,9 +173,9 @@ TEST_F(WheelTest, KeysTypedDuringTheSpinAreDropped) {
   host.QueueEmptyPolls(1);
   host.QueueKeys("y");
   SpinWheel(visit);
-  EXPECT_EQ(visit.game.LettersPlayed['T' - 'A'], 0);
-  EXPECT_EQ(visit.game.LettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
-  EXPECT_EQ(visit.game.ConsonantsLeft, 2);
+  EXPECT_EQ(visit.game.lettersPlayed['T' - 'A'], 0);
+  EXPECT_EQ(visit.game.lettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
+  EXPECT_EQ(visit.game.consonantsLeft, 2);
 }
 
 TEST_F(WheelTest, ConsonantNotInThePuzzleIsRecordedAndEarnsNothing) {
@@ -183,8 +183,8 @@ TEST_F(WheelTest, ConsonantNotInThePuzzleIsRecordedAndEarnsNothing) {
   host.QueueEmptyPolls(1);
   host.QueueKeys("Z");
   SpinWheel(visit);
-  EXPECT_EQ(visit.game.LettersPlayed['Z' - 'A'], 1);
-  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(visit.game.lettersPlayed['Z' - 'A'], 1);
+  EXPECT_EQ(visit.game.score, 0u);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no Z");
 }
 
@@ -210,9 +210,9 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
-    v.game.PuzzleText = "CAB";
-    v.game.ConsonantsLeft = 2;
-    v.game.LettersPlayed['C' - 'A'] = 1;
+    v.game.puzzleText = "CAB";
+    v.game.consonantsLeft = 2;
+    v.game.lettersPlayed['C' - 'A'] = 1;
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
@@ -223,9 +223,9 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
               message);
     EXPECT_EQ(fresh.Screen().At(c.column, 23).attribute, 0x0F);
     EXPECT_EQ(fresh.Screen().At(54, 22).glyph, c.echo);
-    EXPECT_EQ(v.game.LettersPlayed['C' - 'A'], 1);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 0);
-    EXPECT_EQ(v.game.Score, 0u);
+    EXPECT_EQ(v.game.lettersPlayed['C' - 'A'], 1);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], 0);
+    EXPECT_EQ(v.game.score, 0u);
   }
 }
 
@@ -254,7 +254,7 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
     Visit& v = scratch.visit;
-    v.game.PuzzleText = "CAB";
+    v.game.puzzleText = "CAB";
     DrawBoard(v, "CAB", false);
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
@@ -269,11 +269,11 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
     std::string played;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (v.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
+      if (v.game.lettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
     }
     EXPECT_EQ(played, "B");
-    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.WheelPos)];
-    EXPECT_EQ(v.game.Score, static_cast<std::uint32_t>(paid));
+    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.wheelPos)];
+    EXPECT_EQ(v.game.score, static_cast<std::uint32_t>(paid));
   }
 }
 
@@ -284,15 +284,15 @@ TEST_F(WheelTest, LoneEscAtThePromptIsNotALetter) {
   host.QueueKey(0x1B);
   EXPECT_THROW(SpinWheel(visit), DoorExit);
   EXPECT_EQ(Row(23, 32, 52), "That's not a letter !");
-  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(visit.game.score, 0u);
 }
 
 TEST_F(WheelTest, NoSpinOnceEveryConsonantIsPlayed) {
-  visit.game.PuzzleText = "B7";  // the 7 keeps a consonant hidden for good
-  visit.game.ConsonantsLeft = 1;
+  visit.game.puzzleText = "B7";  // the 7 keeps a consonant hidden for good
+  visit.game.consonantsLeft = 1;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (letter != 'A' && letter != 'E' && letter != 'I' && letter != 'O' && letter != 'U') {
-      visit.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] = 1;
+      visit.game.lettersPlayed[static_cast<std::size_t>(letter - 'A')] = 1;
     }
   }
   host.MoveCursor(10, 22);

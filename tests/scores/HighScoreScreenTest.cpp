@@ -29,8 +29,8 @@ using testing::Entry;
 // first changes and during the pause.
 class PauseSpyHost : public testing::TestHost {
  public:
-  void RunMenuAction(int action, std::string_view data) override {
-    actions.push_back(std::to_string(action) + " " + std::string(data));
+  void WaitForEnter(std::string_view prompt) override {
+    prompts.emplace_back(prompt);
     firstKeyInPause = PollKey();
     activityInPause = Activity();
   }
@@ -47,7 +47,7 @@ class PauseSpyHost : public testing::TestHost {
     TestHost::PutString(text);
   }
 
-  std::vector<std::string> actions;
+  std::vector<std::string> prompts;
   int firstKeyInPause = -1;
   bool watching = false;
   std::optional<std::string> activityAtFirstMove;
@@ -59,7 +59,7 @@ class PauseSpyHost : public testing::TestHost {
   }
   // This node's activity text, up to its NUL.
   std::string Activity() const {
-    std::ifstream in(Variables().SystemPath + kActivityFileName, std::ios::binary);
+    std::ifstream in(Variables().systemPath + kActivityFileName, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
   }
@@ -69,8 +69,8 @@ class HighScoreScreenTest : public ::testing::Test {
  protected:
   HighScoreScreenTest() {
     host.SetSystemPath(dir.Path());
-    visit.ScoreFilePath = dir.File("GYR.STF");
-    visit.settings.EnterPEX = "Press ENTER";
+    visit.scoreFilePath = dir.File("GYR.STF");
+    visit.settings.enterPex = "Press ENTER";
     // Something in the work area for the list to clear away.
     for (int row = 5; row <= 15; ++row) {
       host.MoveCursor(2, row);
@@ -92,7 +92,7 @@ TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
   EXPECT_EQ(testing::CompareScreen(host.Screen(), fixture), "") << host.Screen().Dump();
   EXPECT_EQ(host.Screen().Column(), 1);
   EXPECT_EQ(host.Screen().Row(), 22);
-  EXPECT_EQ(host.actions, std::vector<std::string>{"60 Press ENTER"});
+  EXPECT_EQ(host.prompts, std::vector<std::string>{"Press ENTER"});
   EXPECT_EQ(dir.Read(kActivityFileName).substr(0, 23), std::string("Gyrandor : High scores\0", 23));
 }
 

@@ -23,7 +23,7 @@ class ScoreFileTest : public ::testing::Test {
  protected:
   ScoreFileTest() {
     host.SetSystemPath(dir.Path());
-    visit.ScoreFilePath = dir.File("GYR.STF");
+    visit.scoreFilePath = dir.File("GYR.STF");
   }
 
   testing::TempDir dir;
@@ -36,7 +36,7 @@ std::string DefaultRecord() { return std::string("Gyrandor") + std::string(22, '
 TEST_F(ScoreFileTest, WithoutAFileTheTableIsDefaultAndTheSaveCreatesTenRecords) {
   LoadHighScores(visit);
   EXPECT_FALSE(dir.Exists("GYR.STF"));  // loading creates nothing
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     EXPECT_EQ(EntryName(visit.highScores.slots[k]), "Gyrandor");
     EXPECT_EQ(visit.highScores.slots[k].score, 0u);
   }
@@ -128,13 +128,13 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
 
 TEST_F(ScoreFileTest, AFolderThatCannotBeWrittenLogsTheLostResult) {
   // A folder that is not there cannot be written by anyone, root included.
-  visit.ScoreFilePath = dir.File("missing/GYR.STF");
+  visit.scoreFilePath = dir.File("missing/GYR.STF");
   LoadHighScores(visit);
   SubmitScore(visit.highScores, "Lost", 300);
   SaveHighScores(visit);
   EXPECT_FALSE(dir.Exists("missing"));
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].text,
+  EXPECT_EQ(host.Log()[0],
             "Gyr 1.0 : high scores not saved (the lock file cannot be used: No such file or "
             "directory); lost: Lost 300");
   EXPECT_TRUE(host.Output().empty());

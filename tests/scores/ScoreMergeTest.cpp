@@ -24,7 +24,7 @@ using testing::FileOf;
 struct Node {
   explicit Node(const testing::TempDir& dir) {
     host.SetSystemPath(dir.Path());
-    visit.ScoreFilePath = dir.File("GYR.STF");
+    visit.scoreFilePath = dir.File("GYR.STF");
   }
   testing::TestHost host;
   Visit visit{host};
@@ -39,7 +39,7 @@ class ScoreMergeTest : public ::testing::Test {
     Node reader(dir);
     LoadHighScores(reader.visit);
     std::vector<std::string> out;
-    for (int k = 0; k < HighScorePlaces; ++k) {
+    for (int k = 0; k < kHighScorePlaces; ++k) {
       const auto& entry = reader.visit.highScores.slots[static_cast<std::size_t>(k)];
       out.push_back(EntryName(entry) + "=" + std::to_string(entry.score));
     }
@@ -50,7 +50,7 @@ class ScoreMergeTest : public ::testing::Test {
 };
 
 std::vector<std::string> WithDefaults(std::vector<std::string> places) {
-  while (places.size() < HighScorePlaces) places.push_back("Gyrandor=0");
+  while (places.size() < kHighScorePlaces) places.push_back("Gyrandor=0");
   return places;
 }
 

@@ -42,7 +42,7 @@ pid_t Spawn(const std::function<void()>& body) {
   DecodeScoreRecords(bytes, table);
   if (EncodeScoreRecords(table) != bytes)
     return ::testing::AssertionFailure() << "a name lacks its NUL";
-  for (std::size_t k = 1; k < HighScorePlaces; ++k) {
+  for (std::size_t k = 1; k < kHighScorePlaces; ++k) {
     if (table.slots[k - 1].score < table.slots[k].score) {
       return ::testing::AssertionFailure() << "places " << k << " and " << k + 1 << " out of order";
     }
@@ -70,7 +70,7 @@ TEST(ScoreNodes, EveryResultThatBelongsInTheTopTenIsThereAfterNodesSaveTogether)
         testing::TestHost host;
         host.SetSystemPath(dir.Path());
         Visit visit(host);
-        visit.ScoreFilePath = dir.File("GYR.STF");
+        visit.scoreFilePath = dir.File("GYR.STF");
         LoadHighScores(visit);
         char go;
         if (::read(gate[0], &go, 1) < 0) ::_exit(2);
@@ -93,7 +93,7 @@ TEST(ScoreNodes, EveryResultThatBelongsInTheTopTenIsThereAfterNodesSaveTogether)
     HighScoreTable table;
     DecodeScoreRecords(bytes, table);
     std::sort(scores.rbegin(), scores.rend());
-    for (std::size_t k = 0; k < HighScorePlaces; ++k) {
+    for (std::size_t k = 0; k < kHighScorePlaces; ++k) {
       EXPECT_EQ(table.slots[k].score, scores[k]) << "round " << round << ", place " << k + 1;
     }
   }
@@ -114,7 +114,7 @@ TEST(ScoreNodes, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
           testing::TestHost host;
           host.SetSystemPath(dir.Path());
           Visit visit(host);
-          visit.ScoreFilePath = dir.File("GYR.STF");
+          visit.scoreFilePath = dir.File("GYR.STF");
           LoadHighScores(visit);
           SubmitScore(visit.highScores, "Saver", score);
           SaveHighScores(visit);
@@ -135,7 +135,7 @@ TEST(ScoreNodes, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
   Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
+  visit.scoreFilePath = dir.File("GYR.STF");
   LoadHighScores(visit);
   SubmitScore(visit.highScores, "Last", 200000);
   SaveHighScores(visit);

@@ -48,13 +48,13 @@ TEST(ResetScoreFile, AVisitInProgressKeepsOnlyItsOwnResults) {
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
   Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
+  visit.scoreFilePath = dir.File("GYR.STF");
   LoadHighScores(visit);
   SubmitScore(visit.highScores, "Ann", 500);
 
   std::optional<std::string> previous;
   std::string error;
-  ASSERT_TRUE(ResetScoreFile(visit.ScoreFilePath, previous, error)) << error;
+  ASSERT_TRUE(ResetScoreFile(visit.scoreFilePath, previous, error)) << error;
   SubmitScore(visit.highScores, "Ann", 200);
   SaveHighScores(visit);
 

@@ -47,7 +47,7 @@ constexpr const char* kVictimBytes = "the door user's own file\n";
 
 std::string LogText(const testing::TestHost& host) {
   std::string text;
-  for (const auto& line : host.Log()) text += line.text + "\n";
+  for (const auto& line : host.Log()) text += line + "\n";
   return text;
 }
 
@@ -58,7 +58,7 @@ std::string PlayAndSave(const std::string& folder, const std::string& name, std:
   testing::TestHost host;
   host.SetSystemPath(folder);
   Visit visit(host);
-  visit.ScoreFilePath = folder + "GYR.STF";
+  visit.scoreFilePath = folder + "GYR.STF";
   LoadHighScores(visit);
   SubmitScore(visit.highScores, name, score);
   SaveHighScores(visit, wait);
@@ -70,7 +70,7 @@ std::vector<std::pair<std::string, std::uint32_t>> Places(const std::string& byt
   HighScoreTable table;
   DecodeScoreRecords(bytes, table);
   std::vector<std::pair<std::string, std::uint32_t>> places;
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     places.emplace_back(EntryName(table.slots[k]), table.slots[k].score);
   }
   return places;
@@ -139,7 +139,7 @@ TEST_F(ScoreSafetyTest, ALinkInPlaceOfTheScoreFileShowsNothingOfWhatItPointsTo) 
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
   Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
+  visit.scoreFilePath = dir.File("GYR.STF");
   LoadHighScores(visit);
   EXPECT_EQ(EntryName(visit.highScores.slots[0]), "Gyrandor");
   EXPECT_EQ(host.Log().size(), 1u);
@@ -185,10 +185,10 @@ TEST_F(ScoreSafetyTest, TwoUsersSharingAGroupFolderBothKeepTheirResults) {
     return [&shared, name, score, node] {
       testing::TestHost host;
       host.SetSystemPath(shared);
-      host.Variables().NodeNumber = static_cast<std::uint16_t>(node);
-      host.Variables().NodeCount = 2;
+      host.Variables().nodeNumber = static_cast<std::uint16_t>(node);
+      host.Variables().nodeCount = 2;
       Visit visit(host);
-      visit.ScoreFilePath = shared + "GYR.STF";
+      visit.scoreFilePath = shared + "GYR.STF";
       LoadHighScores(visit);
       SubmitScore(visit.highScores, name, score);
       SaveHighScores(visit);
@@ -323,7 +323,7 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
       testing::TestHost host;
       host.SetSystemPath(dir.Path());
       Visit visit(host);
-      visit.ScoreFilePath = dir.File("GYR.STF");
+      visit.scoreFilePath = dir.File("GYR.STF");
       LoadHighScores(visit);
       SubmitScore(visit.highScores, "N" + std::to_string(node),
                   1000u + static_cast<unsigned>(node));
@@ -342,7 +342,7 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const auto places = Places(dir.Read("GYR.STF"));
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     EXPECT_EQ(places[static_cast<std::size_t>(k)].second, 1015u - static_cast<unsigned>(k)) << k;
   }
   EXPECT_FALSE(dir.Exists("GYR.STF.LCK.HELD"));

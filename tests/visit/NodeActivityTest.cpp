@@ -24,8 +24,8 @@ class NodeActivityTest : public ::testing::Test {
  protected:
   NodeActivityTest() { host.SetSystemPath(dir.Path()); }
   void Node(int number, int count) {
-    host.Variables().NodeNumber = static_cast<std::uint16_t>(number);
-    host.Variables().NodeCount = static_cast<std::int16_t>(count);
+    host.Variables().nodeNumber = static_cast<std::uint16_t>(number);
+    host.Variables().nodeCount = static_cast<std::int16_t>(count);
   }
   std::string File() const { return dir.Read(kActivityFileName); }
   testing::TempDir dir;
@@ -134,7 +134,7 @@ TEST_F(NodeActivityTest, ALinkInPlaceOfTheFileIsNotFollowed) {
   EXPECT_FALSE(SetActivity(host, "Gyrandor : Main"));
   EXPECT_EQ(outside.Read("victim"), "keep me");
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].text,
+  EXPECT_EQ(host.Log()[0],
             "Gyr 1.0 : TOLVAN.ON is a symbolic link; the activity record is not written");
 }
 

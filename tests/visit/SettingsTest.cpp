@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,13 @@
 namespace gyr {
 namespace {
 
-// Notes every lookup the door makes: key and buffer size.
+// Notes every key the door looks up.
 class LookupHost : public testing::TestHost {
  public:
-  std::vector<std::pair<std::string, std::size_t>> lookups;
-  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) override {
-    lookups.emplace_back(std::string(key), size);
-    return TestHost::ReadIniKey(path, key, destination, size);
+  std::vector<std::string> lookups;
+  std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) override {
+    lookups.emplace_back(key);
+    return TestHost::ReadIniKey(path, key);
   }
 };
 
@@ -26,11 +26,11 @@ class SettingsTest : public ::testing::Test {
   SettingsTest() { host.SetSystemPath(dir.Path()); }
   Settings Load() {
     Settings settings;
-    settings.VowelCost = 1;  // whatever a previous visit held must not show through
-    settings.EnterPEX = "stale";
-    settings.BeepFound = true;
-    settings.ShowLetterList = true;
-    settings.CommentSpin = settings.CommentVowel = settings.CommentSolve = "stale";
+    settings.vowelCost = 1;  // whatever a previous visit held must not show through
+    settings.enterPex = "stale";
+    settings.beepFound = true;
+    settings.showLetterList = true;
+    settings.commentSpin = settings.commentVowel = settings.commentSolve = "stale";
     LoadSettings(host, settings);
     return settings;
   }
@@ -38,24 +38,23 @@ class SettingsTest : public ::testing::Test {
   LookupHost host;
 };
 
-TEST_F(SettingsTest, MakesTheSevenLookupsInOrderWithTheirSizes) {
+TEST_F(SettingsTest, MakesTheSevenLookupsInOrder) {
   Load();
-  const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"CostVowel", 10},   {"EnterPEX", 128},    {"BeepFound", 5},     {"ShowLetterList", 5},
-      {"CommentSpin", 80}, {"CommentVowel", 80}, {"CommentSolve", 80},
-  };
+  const std::vector<std::string> expected = {"CostVowel",      "EnterPEX",    "BeepFound",
+                                             "ShowLetterList", "CommentSpin", "CommentVowel",
+                                             "CommentSolve"};
   EXPECT_EQ(host.lookups, expected);
 }
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
   const Settings s = Load();
-  EXPECT_EQ(s.VowelCost, 250);
-  EXPECT_EQ(s.EnterPEX, "");
-  EXPECT_FALSE(s.BeepFound);
-  EXPECT_FALSE(s.ShowLetterList);
-  EXPECT_EQ(s.CommentSpin, kDefaultCommentSpin);
-  EXPECT_EQ(s.CommentVowel, kDefaultCommentVowel);
-  EXPECT_EQ(s.CommentSolve, kDefaultCommentSolve);
+  EXPECT_EQ(s.vowelCost, 250);
+  EXPECT_EQ(s.enterPex, "");
+  EXPECT_FALSE(s.beepFound);
+  EXPECT_FALSE(s.showLetterList);
+  EXPECT_EQ(s.commentSpin, kDefaultCommentSpin);
+  EXPECT_EQ(s.commentVowel, kDefaultCommentVowel);
+  EXPECT_EQ(s.commentSolve, kDefaultCommentSolve);
   EXPECT_FALSE(dir.Exists("GYR.INI"));  // read, never written
 }
 
@@ -65,13 +64,13 @@ TEST_F(SettingsTest, TakesTheSysopsValuesAsPlainText) {
             "BeepFound = Yes\r\nShowLetterList = 1\r\nCommentSpin = Spin for %d points\r\n"
             "CommentVowel = @X4Cvowels\r\nCommentSolve = Solve it\r\n");
   const Settings s = Load();
-  EXPECT_EQ(s.VowelCost, 300);
-  EXPECT_EQ(s.EnterPEX, "Press Enter, %s friend");
-  EXPECT_TRUE(s.BeepFound);
-  EXPECT_TRUE(s.ShowLetterList);
-  EXPECT_EQ(s.CommentSpin, "Spin for %d points");
-  EXPECT_EQ(s.CommentVowel, "@X4Cvowels");
-  EXPECT_EQ(s.CommentSolve, "Solve it");
+  EXPECT_EQ(s.vowelCost, 300);
+  EXPECT_EQ(s.enterPex, "Press Enter, %s friend");
+  EXPECT_TRUE(s.beepFound);
+  EXPECT_TRUE(s.showLetterList);
+  EXPECT_EQ(s.commentSpin, "Spin for %d points");
+  EXPECT_EQ(s.commentVowel, "@X4Cvowels");
+  EXPECT_EQ(s.commentSolve, "Solve it");
 }
 
 TEST_F(SettingsTest, OddValues) {
@@ -97,9 +96,9 @@ TEST_F(SettingsTest, OddValues) {
   for (const Case& c : cases) {
     dir.Write("GYR.INI", c.ini);
     const Settings s = Load();
-    EXPECT_EQ(s.VowelCost, c.vowelCost) << c.ini;
-    EXPECT_EQ(s.BeepFound, c.beep) << c.ini;
-    EXPECT_EQ(s.ShowLetterList, c.letters) << c.ini;
+    EXPECT_EQ(s.vowelCost, c.vowelCost) << c.ini;
+    EXPECT_EQ(s.beepFound, c.beep) << c.ini;
+    EXPECT_EQ(s.showLetterList, c.letters) << c.ini;
   }
 }
 
@@ -109,31 +108,30 @@ TEST_F(SettingsTest, CutsOverlongValuesToTheirBuffers) {
                            "\nCommentVowel = " + std::string(79, 'v') +
                            "\nCommentSolve = " + std::string(80, 's') + "\n");
   const Settings s = Load();
-  EXPECT_EQ(s.EnterPEX, std::string(127, 'x'));
-  EXPECT_EQ(s.CommentSpin, std::string(79, 'x'));
-  EXPECT_EQ(s.CommentVowel, std::string(79, 'v'));
-  EXPECT_EQ(s.CommentSolve, std::string(79, 's'));
+  EXPECT_EQ(s.enterPex, std::string(127, 'x'));
+  EXPECT_EQ(s.commentSpin, std::string(79, 'x'));
+  EXPECT_EQ(s.commentVowel, std::string(79, 'v'));
+  EXPECT_EQ(s.commentSolve, std::string(79, 's'));
 }
 
-// A host whose lookup ignores the size it is given: the door still keeps to it.
-class CarelessHost : public testing::TestHost {
+// A host whose settings file gives 300 characters for every key: the door
+// keeps each value to its room.
+class LongValueHost : public testing::TestHost {
  public:
-  int ReadIniKey(const std::string&, std::string_view, std::string& destination,
-                 std::size_t) override {
-    destination = std::string(300, '7');
-    return 1;
+  std::optional<std::string> ReadIniKey(const std::string&, std::string_view) override {
+    return std::string(300, '7');
   }
 };
 
-TEST(Settings, KeepsToTheBufferSizesWhateverTheHostCopies) {
-  CarelessHost host;
+TEST(Settings, KeepsToTheRoomOfEachValueWhateverTheHostGives) {
+  LongValueHost host;
   Settings s;
   LoadSettings(host, s);
-  EXPECT_EQ(s.EnterPEX.size(), 127u);
-  EXPECT_EQ(s.CommentSpin.size(), 79u);
-  EXPECT_EQ(s.CommentSolve.size(), 79u);
-  EXPECT_EQ(s.VowelCost, 250);  // "777777777": no cost
-  EXPECT_TRUE(s.BeepFound);
+  EXPECT_EQ(s.enterPex.size(), 127u);
+  EXPECT_EQ(s.commentSpin.size(), 79u);
+  EXPECT_EQ(s.commentSolve.size(), 79u);
+  EXPECT_EQ(s.vowelCost, 250);  // "777777777": no cost
+  EXPECT_TRUE(s.beepFound);
 }
 
 }  // namespace
