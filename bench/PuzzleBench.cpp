@@ -17,10 +17,10 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "support/TempDir.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void LoadPuzzleBench(benchmark::State& state, const std::string& path, std::size
   visit.wordFilePath = path;
   for (auto _ : state) {
     visit.game.pairsDrawn.clear();  // each the first draw of a visit: the same pair every time
-    const bool loaded = gyr::LoadPuzzle(visit);
+    const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
     benchmark::DoNotOptimize(loaded);
     benchmark::DoNotOptimize(visit.game.puzzleText.data());
     if (!loaded) {
@@ -50,8 +50,8 @@ void LoadPuzzleBench(benchmark::State& state, const std::string& path, std::size
 
 // What the round start costs that depends on the file.
 bool StartRound(gyr::Visit& visit) {
-  const bool loaded = gyr::LoadPuzzle(visit);
-  gyr::DrawBoard(visit, visit.game.puzzleText, false);
+  const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, visit.game.puzzleText, false);
   return loaded;
 }
 

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "game/PuzzleCheck.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -84,13 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gyr::testing::TestHost host;
   gyr::Visit visit(host);
-  visit.WheelValues = gyr::kWheelValues;
   visit.wordFilePath = path;
   std::uint32_t seed = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i) seed = seed << 8 | data[i];
   host.SeedRandom(seed);
 
-  const bool loaded = gyr::LoadPuzzle(visit);
+  const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
   if (HoldsAPair(data, size)) Require(loaded, "a file of two lines or more gave no puzzle");
   if (clean) Require(loaded, "a file the checker passes gave no puzzle");
   if (!loaded) return 0;
@@ -102,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(category.find_first_of("\r\n") == std::string::npos, "line end left in the category");
   Require(text.find_first_of("\r\n") == std::string::npos, "line end left in the puzzle text");
 
-  gyr::DrawBoard(visit, text, false);
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, text, false);
   Require(!ScreenShowsLetter(host.Screen()), "the hidden board shows a letter");
   if (clean) {
     Require(!DrawnOutsideWorkArea(host.Screen()),
@@ -120,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (played[index]) return;
     played[index] = true;
     const std::uint32_t before = visit.game.score;
-    gyr::RevealLetter(visit, text, static_cast<char>('A' + index));
+    gyr::RevealLetter(visit.host, visit.game, text, static_cast<char>('A' + index),
+                      visit.settings.beepFound);
     Require(visit.game.score >= before, "revealing a letter lowered the score");
     Require(visit.game.consonantsLeft >= 0, "more consonants found than the board holds");
   };
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(visit.game.consonantsLeft == 0, "consonants left after every letter was played");
     gyr::testing::TestHost shownHost;
     gyr::Visit shown(shownHost);
-    gyr::DrawBoard(shown, text, true);
+    shown.game.consonantsLeft = gyr::DrawBoard(shown.host, text, true);
     Require(SameBoard(host.Screen(), shownHost.Screen()),
             "revealing every letter does not give the uncovered board");
   } else {
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reveal(data[size - 1 - i] % 26);
   }
 
-  gyr::DrawBoard(visit, text, true);
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, text, true);
   Require(visit.game.consonantsLeft == consonants, "the uncovered board counts differently");
   return 0;
 }

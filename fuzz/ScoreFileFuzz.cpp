@@ -8,11 +8,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "door/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gyr::Visit visit(host);
   visit.scoreFilePath = gyr::fuzz::WriteScratchFile("GYR.STF", data, size);
 
-  gyr::LoadHighScores(visit);
+  gyr::LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   auto& slots = visit.highScores.slots;
   for (int place = 0; place < gyr::kHighScorePlaces; ++place) {
     Require(NameFits(slots[static_cast<std::size_t>(place)]), "a loaded name is too long");
@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& entry : slots) Require(NameFits(entry), "a name is too long after a result");
 
-  gyr::SaveHighScores(visit);
+  gyr::SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   const std::string saved = gyr::fuzz::ReadScratchFile("GYR.STF");
   Require(saved.size() == gyr::kHighScorePlaces * kRecordSize, "the saved file is not ten records");
 
   gyr::testing::TestHost againHost;
   gyr::Visit again(againHost);
   again.scoreFilePath = visit.scoreFilePath;
-  gyr::LoadHighScores(again);
+  gyr::LoadHighScores(again.host, again.scoreFilePath, again.highScores);
   for (std::size_t place = 0; place < gyr::kHighScorePlaces; ++place) {
     Require(again.highScores.slots[place].name == slots[place].name,
             "a name changed between save and load");

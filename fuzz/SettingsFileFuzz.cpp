@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "bbs/IniFile.h"
+#include "settings/Settings.h"
 #include "support/TestHost.h"
-#include "visit/Settings.h"
 
 namespace {
 

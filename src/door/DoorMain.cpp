@@ -6,16 +6,16 @@
 #include "door/Farewell.h"
 #include "door/HangUpHandler.h"
 #include "door/MainMenu.h"
+#include "door/Visit.h"
 #include "door/VisitLog.h"
 #include "door/VisitSetup.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
+#include "settings/LogPrefix.h"
+#include "settings/NodeActivity.h"
+#include "settings/Settings.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
-#include "visit/LogPrefix.h"
-#include "visit/NodeActivity.h"
-#include "visit/Settings.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -74,8 +74,8 @@ void RunVisit(Visit& visit) {
   InstalledHandler<HangUpHandler> hangUp(host, &Host::SetHangUpHandler,
                                          [&visit] { FinishCutOffVisit(visit); });
   LoadSettings(host, visit.settings);
-  FillVisitTables(visit);
-  LoadHighScores(visit);
+  PrepareVisit(visit);
+  LoadHighScores(host, visit.scoreFilePath, visit.highScores);
   InstalledHandler<LocalKeyHandler> localKeys(
       host, &Host::SetLocalKeyHandler,
       [&pending = visit.pendingKey](std::uint16_t key) { return LocalKeyHook(pending, key); });
@@ -83,11 +83,11 @@ void RunVisit(Visit& visit) {
   ShowTitle(visit);
   DrawMainScreen(host);
   DrawLogo(host);
-  StartMainMenu(visit);
+  StartMainMenu(host, visit.menu);
   RunMainMenu(visit);
 
-  SaveHighScores(visit);
-  LogVisitEnd(visit, visit.leftByEscape ? "Esc" : "menu");
+  SaveHighScores(host, visit.scoreFilePath, visit.highScores);
+  LogVisitEnd(host, visit.highScores, visit.menu.leftByEscape ? "Esc" : "menu", visit.endLogged);
   localKeys.Remove();
   ShowFarewell(host);
   hangUp.Remove();

@@ -1,11 +1,11 @@
 #include "door/HangUpHandler.h"
 
+#include "door/Visit.h"
 #include "door/VisitLog.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
+#include "settings/NodeActivity.h"
 
 namespace gyr {
 
@@ -14,9 +14,9 @@ namespace gyr {
 void FinishCutOffVisit(Visit& visit) {
   // Games finished before the line dropped keep their results, and so does
   // the game being played, with the score it had banked.
-  SubmitUnfinishedGame(visit);
-  SaveHighScoresAfterHangUp(visit);
-  LogVisitEnd(visit, visit.host.CutOffReason());
+  SubmitUnfinishedGame(visit.game, visit.highScores, UserName(visit.host.Variables()));
+  SaveHighScoresAfterHangUp(visit.host, visit.scoreFilePath, visit.highScores);
+  LogVisitEnd(visit.host, visit.highScores, visit.host.CutOffReason(), visit.endLogged);
   SetActivity(visit.host, "");
 }
 

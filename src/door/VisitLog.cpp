@@ -1,8 +1,8 @@
 #include "door/VisitLog.h"
 
 #include "host/Host.h"
-#include "visit/LogPrefix.h"
-#include "visit/Visit.h"
+#include "scores/HighScoreTable.h"
+#include "settings/LogPrefix.h"
 
 namespace gyr {
 
@@ -15,10 +15,10 @@ std::string VisitEndText(std::string_view name, std::string_view how, const High
   return text + (table.bestEntered ? ", entered the high scores" : ", not in the high scores");
 }
 
-void LogVisitEnd(Visit& visit, std::string_view how) {
-  if (visit.endLogged) return;
-  visit.endLogged = true;
-  visit.host.WriteLog(VisitEndText(UserName(visit.host.Variables()), how, visit.highScores));
+void LogVisitEnd(Host& host, const HighScoreTable& table, std::string_view how, bool& endLogged) {
+  if (endLogged) return;
+  endLogged = true;
+  host.WriteLog(VisitEndText(UserName(host.Variables()), how, table));
 }
 
 }  // namespace gyr

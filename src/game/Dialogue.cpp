@@ -2,19 +2,18 @@
 
 #include "host/Host.h"
 #include "term/ColourPrint.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 
-void ClearRow(Visit& visit, int row) {
-  visit.host.MoveCursor(1, row);
-  visit.host.ClearToEol();
+void ClearRow(Host& host, int row) {
+  host.MoveCursor(1, row);
+  host.ClearToEol();
 }
 
-void ShowMessage(Visit& visit, int column, std::string_view text) {
-  ClearRow(visit, kMessageRow);
-  visit.host.MoveCursor(column, kMessageRow);
-  ColourPrint(visit.host, text);
+void ShowMessage(Host& host, int column, std::string_view text) {
+  ClearRow(host, kMessageRow);
+  host.MoveCursor(column, kMessageRow);
+  ColourPrint(host, text);
 }
 
 }  // namespace gyr

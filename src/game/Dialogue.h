@@ -6,14 +6,14 @@
 
 namespace gyr {
 
-struct Visit;
+class Host;
 
 inline constexpr int kPromptRow = 22;
 inline constexpr int kMessageRow = 23;
 
 // Moves to column 1 of row and clears it to the end in the colour in force.
-void ClearRow(Visit& visit, int row);
+void ClearRow(Host& host, int row);
 // Clears row 23 and prints a colour-code text on it from column.
-void ShowMessage(Visit& visit, int column, std::string_view text);
+void ShowMessage(Host& host, int column, std::string_view text);
 
 }  // namespace gyr

@@ -7,20 +7,23 @@
 
 #include "game/Board.h"
 #include "game/Dialogue.h"
+#include "game/GameState.h"
 #include "game/Letters.h"
 #include "game/Puzzle.h"
 #include "game/Vowel.h"
 #include "game/Wheel.h"
 #include "host/Host.h"
+#include "scores/HighScoreTable.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
+#include "settings/LogPrefix.h"
+#include "settings/NodeActivity.h"
+#include "settings/Settings.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
+#include "term/PendingKey.h"
 #include "term/PlainText.h"
-#include "visit/LogPrefix.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -41,10 +44,12 @@ constexpr std::array<const char*, kItemCount> kItemTexts = {" Spin wheel ", " Bu
 
 // The whole of one game: what the rounds share.
 struct Game {
-  explicit Game(Visit& v) : visit(v), host(v.host), state(v.game) {}
-  Visit& visit;
   Host& host;
+  const Settings& settings;
+  PendingKey& pendingKey;
+  const std::string& wordFilePath;
   GameState& state;
+  HighScoreTable& highScores;
   bool playAgain = true;
   bool roundOver = false;
   std::int16_t selected = kSpin;
@@ -63,7 +68,7 @@ void Select(Game& game, std::int16_t item) {
 }
 
 const std::string& CommentOf(const Game& game, std::int16_t item) {
-  const Settings& settings = game.visit.settings;
+  const Settings& settings = game.settings;
   switch (item) {
     case kSpin:
       return settings.commentSpin;
@@ -97,7 +102,7 @@ void ShowComment(Game& game) {
 
 bool AllVowelsPlayed(const Game& game) {
   for (const char vowel : {'A', 'E', 'I', 'O', 'U'}) {
-    if (!WasPlayed(game.visit, vowel)) return false;
+    if (!WasPlayed(game.state, vowel)) return false;
   }
   return true;
 }
@@ -117,20 +122,20 @@ std::string SqueezeBlanks(std::string_view text) {
 void Solve(Game& game) {
   Host& host = game.host;
   host.SetColour(0x0F);
-  ClearRow(game.visit, kPromptRow);
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
   host.MoveCursor(30, kPromptRow);
   ColourPrint(host, "E@X07nter your solution @X0F: @X0E");
   host.MoveCursor(5, kMessageRow);
   const std::string answer = host.InputLine(70, LetterCase::Upper);
   const std::string solution = StripLineBreaks(game.state.puzzleText);
   host.SetColour(0x0F);
-  ClearRow(game.visit, kPromptRow);
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
   if (SqueezeBlanks(answer) == SqueezeBlanks(solution)) {
     host.MoveCursor(35, kPromptRow);
     ColourPrint(host, "@X0ECorrect !");
-    DrawBoard(game.visit, game.state.puzzleText, true);
+    game.state.consonantsLeft = DrawBoard(host, game.state.puzzleText, true);
     game.roundOver = true;
   } else {
     host.MoveCursor(31, kPromptRow);
@@ -142,10 +147,10 @@ void Solve(Game& game) {
 void Carry(Game& game) {
   switch (game.selected) {
     case kSpin:
-      if (game.state.consonantsLeft > 0) SpinWheel(game.visit);
+      if (game.state.consonantsLeft > 0) SpinWheel(game.host, game.settings, game.state);
       break;
     case kVowel:
-      if (!AllVowelsPlayed(game)) BuyVowel(game.visit);
+      if (!AllVowelsPlayed(game)) BuyVowel(game.host, game.settings, game.state);
       break;
     case kSolve:
       Solve(game);
@@ -166,10 +171,10 @@ void PlayTurn(Game& game) {
     host.PutString("No more consonants !");
   }
   host.SetColour(0x07);
-  ClearRow(game.visit, kPromptRow);
+  ClearRow(host, kPromptRow);
   ShowComment(game);
 
-  const std::int16_t key = ReadKey(host, game.visit.pendingKey);
+  const std::int16_t key = ReadKey(host, game.pendingKey);
   if (key == '6' || key == KeyRight) {
     Select(game, static_cast<std::int16_t>((game.selected + 1) % kItemCount));
   } else if (key == '4' || key == KeyLeft) {
@@ -184,23 +189,22 @@ void PlayTurn(Game& game) {
 }
 
 void SetUpRound(Game& game) {
-  Visit& visit = game.visit;
   Host& host = game.host;
   GameState& state = game.state;
 
   ClearWorkArea(host);
-  ClearRow(visit, kMenuRow);
-  ClearRow(visit, kPromptRow);
+  ClearRow(host, kMenuRow);
+  ClearRow(host, kPromptRow);
   state.stopComment = "Stop current game, you'll get the score from last round (" +
                       std::to_string(state.lastRoundScore) + ")";
-  if (visit.settings.showLetterList) {
+  if (game.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, "@X0F\xDB@X70  Letters played :" + std::string(59, ' ') + "@X08\xDB");
   }
   state.lettersPlayed.fill(0);
 
   PuzzleFileProblem problem = PuzzleFileProblem::None;
-  if (LoadPuzzle(visit, &problem)) {
+  if (LoadPuzzle(host, game.wordFilePath, state, &problem)) {
     game.roundOver = false;
   } else {
     // A file that is there but holds no pair is not reported as missing.
@@ -213,7 +217,7 @@ void SetUpRound(Game& game) {
     game.playAgain = false;
   }
 
-  DrawBoard(visit, state.puzzleText, false);
+  state.consonantsLeft = DrawBoard(host, state.puzzleText, false);
   state.wheelPos = static_cast<std::int16_t>(host.Random() % 11);
   host.MoveCursor(3, kTopBarRow);
   ColourPrint(host, "@X70Category : @X71");
@@ -229,40 +233,40 @@ void PlayRound(Game& game) {
   if (!game.playAgain) return;
 
   Host& host = game.host;
-  ErasePointer(game.visit);
+  ErasePointer(host, game.state.wheelPos);
   host.MoveCursor(25, kMessageRow);
   ColourPrint(host, "P@X07lay another game ? ");
   // Banked as the round is solved: a visit cut off at the question keeps it.
   game.state.lastRoundScore = game.state.score;
   game.playAgain = host.AskYesNo(true);
   FlushKeys(host);  // the Enter after a Y is no spin, nor a pick at the main menu
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kMessageRow);
 }
 
 void EndGame(Game& game) {
-  Visit& visit = game.visit;
   Host& host = game.host;
   game.state.inProgress = false;
-  SubmitScore(visit.highScores, UserName(host.Variables()), game.state.lastRoundScore);
-  ErasePointer(visit);
+  SubmitScore(game.highScores, UserName(host.Variables()), game.state.lastRoundScore);
+  ErasePointer(host, game.state.wheelPos);
   host.MoveCursor(1, kTopBarRow);
   ColourPrint(host, TitleBarText());
-  if (visit.settings.showLetterList) {
+  if (game.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, HelpBarText());
   }
   ColourPrint(host, "@X0F ");
-  ClearRow(visit, kPromptRow);
-  ClearRow(visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
 }
 
 }  // namespace
 
-void PlayGame(Visit& visit) {
-  Game game(visit);
-  SetActivity(visit.host, "Gyrandor : Playing");
-  visit.host.MoveCursor(1, kTopBarRow);
-  ColourPrint(visit.host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
+void PlayGame(Host& host, const Settings& settings, PendingKey& pendingKey,
+              const std::string& wordFilePath, GameState& state, HighScoreTable& highScores) {
+  Game game{host, settings, pendingKey, wordFilePath, state, highScores};
+  SetActivity(host, "Gyrandor : Playing");
+  host.MoveCursor(1, kTopBarRow);
+  ColourPrint(host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
   game.state.score = 0;
   game.state.lastRoundScore = 0;
   game.state.inProgress = true;
@@ -270,10 +274,10 @@ void PlayGame(Visit& visit) {
   EndGame(game);
 }
 
-void SubmitUnfinishedGame(Visit& visit) {
-  if (!visit.game.inProgress) return;
-  visit.game.inProgress = false;
-  SubmitScore(visit.highScores, UserName(visit.host.Variables()), visit.game.lastRoundScore);
+void SubmitUnfinishedGame(GameState& state, HighScoreTable& highScores, std::string_view name) {
+  if (!state.inProgress) return;
+  state.inProgress = false;
+  SubmitScore(highScores, name, state.lastRoundScore);
 }
 
 std::string StripLineBreaks(std::string_view source) {

@@ -1,7 +1,7 @@
 #include "game/Letters.h"
 
+#include "game/GameState.h"
 #include "host/Host.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -14,21 +14,21 @@ std::size_t Index(char letter) { return static_cast<std::size_t>(letter - 'A'); 
 
 }  // namespace
 
-bool WasPlayed(const Visit& visit, char letter) {
-  return visit.game.lettersPlayed[Index(letter)] != 0;
+bool WasPlayed(const GameState& state, char letter) {
+  return state.lettersPlayed[Index(letter)] != 0;
 }
 
-void RecordPlayed(Visit& visit, char letter) {
-  visit.game.lettersPlayed[Index(letter)] = 1;
-  if (!visit.settings.showLetterList) return;
-  visit.host.MoveCursor(kLetterListColumn + 2 * static_cast<int>(Index(letter)), kLetterListRow);
-  visit.host.SetColour(kLetterListColour);
-  visit.host.PutChar(static_cast<std::uint8_t>(letter));
+void RecordPlayed(Host& host, GameState& state, char letter, bool showLetterList) {
+  state.lettersPlayed[Index(letter)] = 1;
+  if (!showLetterList) return;
+  host.MoveCursor(kLetterListColumn + 2 * static_cast<int>(Index(letter)), kLetterListRow);
+  host.SetColour(kLetterListColour);
+  host.PutChar(static_cast<std::uint8_t>(letter));
 }
 
-bool AllConsonantsPlayed(const Visit& visit) {
+bool AllConsonantsPlayed(const GameState& state) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!IsVowel(letter) && !WasPlayed(visit, letter)) return false;
+    if (!IsVowel(letter) && !WasPlayed(state, letter)) return false;
   }
   return true;
 }

@@ -5,7 +5,8 @@
 
 namespace gyr {
 
-struct Visit;
+struct GameState;
+class Host;
 
 // Only the upper-case A, E, I, O and U are vowels; Y is a consonant.
 constexpr bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
@@ -16,11 +17,11 @@ constexpr bool IsLowerLetter(int c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsShownSign(int c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 
 // True when the upper-case letter has been played this round.
-bool WasPlayed(const Visit& visit, char letter);
-// Records an upper-case letter as played and, with the letter list on, shows
-// it on row 18 at column 23 + 2 per letter from A.
-void RecordPlayed(Visit& visit, char letter);
+bool WasPlayed(const GameState& state, char letter);
+// Records an upper-case letter as played and, with the letter list on
+// (ShowLetterList), shows it on row 18 at column 23 + 2 per letter from A.
+void RecordPlayed(Host& host, GameState& state, char letter, bool showLetterList);
 // True when all 21 consonants have been played this round.
-bool AllConsonantsPlayed(const Visit& visit);
+bool AllConsonantsPlayed(const GameState& state);
 
 }  // namespace gyr

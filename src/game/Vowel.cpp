@@ -4,11 +4,12 @@
 
 #include "game/Board.h"
 #include "game/Dialogue.h"
+#include "game/GameState.h"
 #include "game/Letters.h"
 #include "host/Host.h"
+#include "settings/Settings.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -17,8 +18,7 @@ constexpr std::uint32_t kRefusalPauseMs = 1500;
 
 // Asks until the caller types a vowel not played yet; e plays E. Unlike the
 // consonant prompt, bytes from 0x80 up are not echoed.
-char AskVowel(Visit& visit) {
-  Host& host = visit.host;
+char AskVowel(Host& host, const GameState& game) {
   host.MoveCursor(26, kPromptRow);
   ColourPrint(host, "@X0FW@X07hich vowel do you want : ");
   FlushKeys(host);
@@ -30,14 +30,14 @@ char AskVowel(Visit& visit) {
     const int key = static_cast<std::int8_t>(*typed);
     if (key >= 0x20) host.PutChar(static_cast<std::uint8_t>(key));
     if (!IsUpperLetter(key) && !IsLowerLetter(key)) {
-      ShowMessage(visit, 32, "@X0FT@X07hat's not a letter !");
+      ShowMessage(host, 32, "@X0FT@X07hat's not a letter !");
       continue;
     }
     const char letter = static_cast<char>(IsLowerLetter(key) ? key - 0x20 : key);
     if (!IsVowel(letter)) {
-      ShowMessage(visit, 26, "@X0FT@X07hat's a consonant !      ");
-    } else if (WasPlayed(visit, letter)) {
-      ShowMessage(visit, 24, "@X0FY@X07ou already played that letter !      ");
+      ShowMessage(host, 26, "@X0FT@X07hat's a consonant !      ");
+    } else if (WasPlayed(game, letter)) {
+      ShowMessage(host, 24, "@X0FY@X07ou already played that letter !      ");
     } else {
       return letter;
     }
@@ -46,12 +46,10 @@ char AskVowel(Visit& visit) {
 
 }  // namespace
 
-void BuyVowel(Visit& visit) {
-  Host& host = visit.host;
-  GameState& game = visit.game;
+void BuyVowel(Host& host, const Settings& settings, GameState& game) {
   // The price is an unsigned 16-bit amount, whatever sign the setting holds;
   // the refusal shows that amount too, not a negative cost it then refuses.
-  const auto price = static_cast<std::uint16_t>(visit.settings.vowelCost);
+  const auto price = static_cast<std::uint16_t>(settings.vowelCost);
 
   host.MoveCursor(1, kPromptRow);
   host.SetColour(0x07);
@@ -64,12 +62,12 @@ void BuyVowel(Visit& visit) {
     host.Pause(kRefusalPauseMs);
   } else {
     game.score -= price;
-    const char letter = AskVowel(visit);
-    RecordPlayed(visit, letter);
-    RevealLetter(visit, game.puzzleText, letter);
+    const char letter = AskVowel(host, game);
+    RecordPlayed(host, game, letter, settings.showLetterList);
+    RevealLetter(host, game, game.puzzleText, letter, settings.beepFound);
   }
-  ClearRow(visit, kPromptRow);
-  ClearRow(visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
 }
 
 }  // namespace gyr

@@ -3,10 +3,12 @@
 
 namespace gyr {
 
-struct Visit;
+class Host;
+struct GameState;
+struct Settings;
 
-// One purchase, or its refusal when the score is below the price; leaves
-// rows 22 and 23 blank.
-void BuyVowel(Visit& visit);
+// One purchase at the price CostVowel, or its refusal when the score is
+// below it; leaves rows 22 and 23 blank.
+void BuyVowel(Host& host, const Settings& settings, GameState& state);
 
 }  // namespace gyr

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "visit/HighScoreTable.h"
+#include "scores/HighScoreTable.h"
 
 namespace gyr {
 

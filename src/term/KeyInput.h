@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "visit/PendingKey.h"
+#include "term/PendingKey.h"
 
 namespace gyr {
 

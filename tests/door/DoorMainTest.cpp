@@ -9,12 +9,13 @@
 #include "DoorTestHost.h"
 #include "bbs/ActivityFile.h"
 #include "door/DoorMain.h"
+#include "door/Visit.h"
 #include "door/VisitSetup.h"
+#include "game/Wheel.h"
 #include "host/Lcg.h"
+#include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -453,18 +454,12 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
   }
 }
 
-TEST(VisitSetup, FillsTheTablesAndPathsWhole) {
+TEST(VisitSetup, UsesTheSystemDirectoryWhole) {
   testing::TestHost host;
   const std::string longDirectory = "/" + std::string(200, 'd') + "/";
   host.SetSystemPath(longDirectory);
   gyr::Visit visit(host);
-  FillVisitTables(visit);
-  const std::array<std::int16_t, 11> wheel = {400, 1000, 600, 200, 2000, 0,
-                                              700, 500,  100, 900, 300};
-  EXPECT_EQ(visit.WheelValues, wheel);
-  EXPECT_EQ(visit.MenuDescriptions[0], "Play Gyrandor");
-  EXPECT_EQ(visit.MenuDescriptions[1], "View the high scores");
-  EXPECT_EQ(visit.MenuDescriptions[2], "Leave Gyrandor, go back to the BBS");
+  PrepareVisit(visit);
   EXPECT_EQ(visit.wordFilePath, longDirectory + "GYR.WRD");
   EXPECT_EQ(visit.scoreFilePath, longDirectory + "GYR.STF");
 }

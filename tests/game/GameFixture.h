@@ -1,5 +1,5 @@
-// A visit wired to the test host, with a system directory of its own for
-// GYR.WRD, and the wheel as the door sets it up.
+// What a game is played with, wired to the test host, with a system
+// directory of its own for GYR.WRD.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +10,31 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GameState.h"
+#include "game/Wheel.h"
 #include "host/Lcg.h"
+#include "scores/HighScoreTable.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
+#include "term/PendingKey.h"
 
 namespace gyr::testing {
+
+// The parts of a visit that a game reads and changes, under the names the
+// door's visit gives them.
+struct GameVisit {
+  explicit GameVisit(Host& h) : host(h) {}
+  GameVisit(const GameVisit&) = delete;
+  GameVisit& operator=(const GameVisit&) = delete;
+
+  Host& host;
+  Settings settings;
+  PendingKey pendingKey;
+  std::string wordFilePath;
+  GameState game;
+  HighScoreTable highScores;
+};
 
 // Keeps a copy of the screen at every pause and at every question, so that a
 // test can see a message or prompt that is blanked again afterwards.
@@ -62,7 +81,6 @@ class GameFixture : public ::testing::Test {
   GameFixture() {
     host.SetSystemPath(dir.Path());
     visit.wordFilePath = dir.File("GYR.WRD");
-    visit.WheelValues = kWheelValues;
   }
 
   void WriteWords(std::string_view bytes) { dir.Write("GYR.WRD", bytes); }
@@ -80,7 +98,7 @@ class GameFixture : public ::testing::Test {
 
   TempDir dir;
   PauseWatchingHost host;
-  Visit visit{host};
+  GameVisit visit{host};
 };
 
 // A host and visit of their own for one case of a table, set up like the
@@ -89,10 +107,9 @@ struct ScratchVisit {
   explicit ScratchVisit(const TempDir& dir) {
     host.SetSystemPath(dir.Path());
     visit.wordFilePath = dir.File("GYR.WRD");
-    visit.WheelValues = kWheelValues;
   }
   PauseWatchingHost host;
-  Visit visit{host};
+  GameVisit visit{host};
 };
 
 // The wheel as the door spins it, worked out from the same generator: the

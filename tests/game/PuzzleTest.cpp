@@ -22,7 +22,7 @@ class PuzzleTest : public GameFixture {
       host.SeedRandom(seed);
       visit.game.puzzleCategory = "?";
       visit.game.puzzleText = "?";
-      if (!LoadPuzzle(visit)) {
+      if (!LoadPuzzle(visit.host, visit.wordFilePath, visit.game)) {
         ADD_FAILURE() << "no pair loaded with seed " << seed;
         break;
       }
@@ -82,7 +82,7 @@ TEST_F(PuzzleTest, DrawsThePairOfTheNextRandomNumber) {
     host.SeedRandom(seed);
     Lcg expected(seed);
     const int index = expected.Next() % 5;
-    ASSERT_TRUE(LoadPuzzle(visit));
+    ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
     EXPECT_EQ(visit.game.puzzleCategory, "C" + std::to_string(index));
     EXPECT_EQ(visit.game.puzzleText, "P" + std::to_string(index));
     EXPECT_EQ(host.Random(), expected.Next()) << "one random number per load";
@@ -107,7 +107,7 @@ TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
     visit.game.puzzleCategory = "OLD CATEGORY";
     visit.game.puzzleText = "OLD+TEXT";
     PuzzleFileProblem problem = PuzzleFileProblem::None;
-    EXPECT_FALSE(LoadPuzzle(visit, &problem));
+    EXPECT_FALSE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game, &problem));
     EXPECT_EQ(problem, c.create ? PuzzleFileProblem::NoPuzzles : PuzzleFileProblem::Missing);
     EXPECT_EQ(visit.game.puzzleCategory, "OLD CATEGORY");
     EXPECT_EQ(visit.game.puzzleText, "OLD+TEXT");
@@ -125,7 +125,7 @@ TEST_F(PuzzleTest, FileOfMoreThan65535LinesStillGivesItsPairs) {
   WriteWords(file);  // 65536 lines
   host.SeedRandom(77);
   const int index = Lcg(77).Next() % 32767;
-  ASSERT_TRUE(LoadPuzzle(visit));
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
   EXPECT_EQ(visit.game.puzzleCategory, "C" + std::to_string(index));
   EXPECT_EQ(visit.game.puzzleText, "P" + std::to_string(index));
 }
@@ -139,7 +139,7 @@ TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
     host.SeedRandom(seed);
     std::vector<std::string> order;
     for (int i = 0; i < rounds; ++i) {
-      EXPECT_TRUE(LoadPuzzle(visit));
+      EXPECT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
       order.push_back(visit.game.puzzleText);
     }
     return order;
@@ -157,7 +157,7 @@ TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
   WriteWords("C0\r\nP0\r\nC1\r\nP1\r\n");
   std::set<std::string> seen;
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(LoadPuzzle(visit));
+    ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
     seen.insert(visit.game.puzzleText);
   }
   EXPECT_EQ(seen, (std::set<std::string>{"P0", "P1"}));
@@ -165,10 +165,10 @@ TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
 
 TEST_F(PuzzleTest, ReadsTheFileAfreshOnEveryCall) {
   WriteWords("FIRST\r\nONE\r\n");
-  ASSERT_TRUE(LoadPuzzle(visit));
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
   EXPECT_EQ(visit.game.puzzleText, "ONE");
   WriteWords("SECOND\r\nTWO\r\n");
-  ASSERT_TRUE(LoadPuzzle(visit));
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
   EXPECT_EQ(visit.game.puzzleCategory, "SECOND");
   EXPECT_EQ(visit.game.puzzleText, "TWO");
 }

@@ -10,7 +10,7 @@ using testing::GameFixture;
 
 class VowelTest : public GameFixture {
  protected:
-  void Prepare(Visit& v, std::uint32_t score, std::int16_t cost) {
+  void Prepare(testing::GameVisit& v, std::uint32_t score, std::int16_t cost) {
     v.game.puzzleText = "BEE+SEE";
     v.game.score = score;
     v.settings.vowelCost = cost;
@@ -39,11 +39,11 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, c.score, c.cost);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("E");
-    BuyVowel(v);
+    BuyVowel(v.host, v.settings, v.game);
     EXPECT_EQ(v.game.score, c.scoreAfter);
     EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], c.bought ? 1 : 0);
     if (c.refusal != nullptr) {
@@ -68,7 +68,7 @@ TEST_F(VowelTest, LowerCaseVowelPlaysItsCapital) {
   Prepare(visit, 1000, 250);
   host.QueueEmptyPolls(1);
   host.QueueKeys("e");
-  BuyVowel(visit);
+  BuyVowel(visit.host, visit.settings, visit.game);
 
   EXPECT_EQ(visit.game.score, 750u);
   EXPECT_EQ(visit.game.lettersPlayed['E' - 'A'], 1);
@@ -84,7 +84,7 @@ TEST_F(VowelTest, VowelNotInThePuzzleIsStillCharged) {
   Prepare(visit, 300, 250);
   host.QueueEmptyPolls(1);
   host.QueueKeys("U");
-  BuyVowel(visit);
+  BuyVowel(visit.host, visit.settings, visit.game);
   EXPECT_EQ(visit.game.score, 50u);
   EXPECT_EQ(visit.game.lettersPlayed['U' - 'A'], 1);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no U");
@@ -110,12 +110,12 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, 1000, 250);
     v.game.lettersPlayed['A' - 'A'] = 1;
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
-    EXPECT_THROW(BuyVowel(v), DoorExit);
+    EXPECT_THROW(BuyVowel(v.host, v.settings, v.game), DoorExit);
     EXPECT_EQ(fresh.CountEvents("hangup"), 1);
     const std::string message(c.message);
     EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
@@ -132,12 +132,12 @@ TEST_F(VowelTest, EscapeSequencesAtThePromptPlayNothing) {
     SCOPED_TRACE(::testing::PrintToString(std::string(sequence)));
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, 1000, 250);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys(sequence);
     fresh.QueueKeys("E");
-    BuyVowel(v);
+    BuyVowel(v.host, v.settings, v.game);
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);

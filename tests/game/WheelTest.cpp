@@ -19,7 +19,7 @@ class WheelTest : public GameFixture {
   // on a segment that wanted accepts.
   Spin StartRound(const std::string& text, int from, bool (*wanted)(const Spin&)) {
     visit.game.puzzleText = text;
-    DrawBoard(visit, text, false);
+    visit.game.consonantsLeft = DrawBoard(visit.host, text, false);
     visit.game.wheelPos = static_cast<std::int16_t>(from);
     const auto seed = FindSeed([&](Lcg& lcg) { return wanted(PredictSpin(lcg, from)); });
     host.SeedRandom(seed);
@@ -51,7 +51,7 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   host.PutString("the comment line");
   host.QueueEmptyPolls(1);
   host.QueueKeys("B");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
 
   EXPECT_EQ(PointerSteps(), spin.steps);
   EXPECT_EQ(visit.game.wheelPos, 2);
@@ -74,7 +74,7 @@ TEST_F(WheelTest, FullCircleEndsWhereItStarted) {
   const Spin spin = StartRound("BOB", 3, FullCircle);
   host.QueueEmptyPolls(1);
   host.QueueKeys("B");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
   EXPECT_EQ(PointerSteps(), spin.steps);
   EXPECT_EQ(visit.game.wheelPos, 3);
   EXPECT_EQ(PointerRows(), std::vector<int>{8});
@@ -83,7 +83,7 @@ TEST_F(WheelTest, FullCircleEndsWhereItStarted) {
 TEST_F(WheelTest, BankruptZeroesTheScoreAndAsksForNoLetter) {
   StartRound("BOB", 0, Bankrupt);
   visit.game.score = 4200;
-  SpinWheel(visit);  // no keys: a prompt would hang up
+  SpinWheel(visit.host, visit.settings, visit.game);  // no keys: a prompt would hang up
 
   EXPECT_EQ(visit.game.score, 0u);
   EXPECT_EQ(visit.game.wheelPos, kBankruptSegment);
@@ -133,7 +133,7 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     v.game.puzzleText = "BOB";
     v.game.consonantsLeft = 2;
     const auto seed = FindSeed(c.draws);
@@ -142,7 +142,7 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     fresh.SeedRandom(seed);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("B");
-    SpinWheel(v);
+    SpinWheel(v.host, v.settings, v.game);
     EXPECT_EQ(fresh.CountEvents("pause 100"), steps);
     EXPECT_EQ(v.game.wheelPos, steps % 11);
     EXPECT_EQ(fresh.Random(), expected.Next()) << "random numbers drawn";
@@ -154,7 +154,7 @@ TEST_F(WheelTest, LowerCaseConsonantPlaysItsCapital) {
   StartRound("BOB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKeys("b");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
 
   EXPECT_EQ(visit.game.lettersPlayed['B' - 'A'], 1);
   EXPECT_EQ(host.Screen().At(25, 18).glyph, 'B');
@@ -172,7 +172,7 @@ TEST_F(WheelTest, KeysTypedDuringTheSpinAreDropped) {
   host.QueueKeys("T");  // typed ahead: flushed before the prompt
   host.QueueEmptyPolls(1);
   host.QueueKeys("y");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
   EXPECT_EQ(visit.game.lettersPlayed['T' - 'A'], 0);
   EXPECT_EQ(visit.game.lettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
   EXPECT_EQ(visit.game.consonantsLeft, 2);
@@ -182,7 +182,7 @@ TEST_F(WheelTest, ConsonantNotInThePuzzleIsRecordedAndEarnsNothing) {
   StartRound("BOB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKeys("Z");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
   EXPECT_EQ(visit.game.lettersPlayed['Z' - 'A'], 1);
   EXPECT_EQ(visit.game.score, 0u);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no Z");
@@ -209,14 +209,14 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     v.game.puzzleText = "CAB";
     v.game.consonantsLeft = 2;
     v.game.lettersPlayed['C' - 'A'] = 1;
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
-    EXPECT_THROW(SpinWheel(v), DoorExit);
+    EXPECT_THROW(SpinWheel(v.host, v.settings, v.game), DoorExit);
     EXPECT_EQ(fresh.CountEvents("hangup"), 1);
     const std::string message(c.message);
     EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
@@ -253,9 +253,9 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     v.game.puzzleText = "CAB";
-    DrawBoard(v, "CAB", false);
+    v.game.consonantsLeft = DrawBoard(v.host, "CAB", false);
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
     for (const std::string& piece : c.pieces) {
@@ -263,7 +263,7 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
       fresh.QueueEmptyPolls(200);
     }
     fresh.QueueKeys("B");
-    SpinWheel(v);
+    SpinWheel(v.host, v.settings, v.game);
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
@@ -282,7 +282,7 @@ TEST_F(WheelTest, LoneEscAtThePromptIsNotALetter) {
   StartRound("CAB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKey(0x1B);
-  EXPECT_THROW(SpinWheel(visit), DoorExit);
+  EXPECT_THROW(SpinWheel(visit.host, visit.settings, visit.game), DoorExit);
   EXPECT_EQ(Row(23, 32, 52), "That's not a letter !");
   EXPECT_EQ(visit.game.score, 0u);
 }
@@ -298,7 +298,7 @@ TEST_F(WheelTest, NoSpinOnceEveryConsonantIsPlayed) {
   host.MoveCursor(10, 22);
   host.PutString("comment line");
   host.SeedRandom(5);
-  SpinWheel(visit);  // no keys: waiting for one would hang up
+  SpinWheel(visit.host, visit.settings, visit.game);  // no keys: waiting for one would hang up
 
   EXPECT_TRUE(host.Pauses().empty());
   EXPECT_EQ(host.CountEvents("hangup"), 0);

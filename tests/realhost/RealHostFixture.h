@@ -15,7 +15,7 @@
 
 namespace gyr::testing {
 
-// A real host on a scripted line, with a kind-7 handler that counts its calls.
+// A real host on a scripted line, with a hang-up handler that counts its calls.
 class RealHostTest : public ::testing::Test {
  protected:
   void Start(RealHostOptions options = {}) {

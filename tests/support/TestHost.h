@@ -1,6 +1,6 @@
 // A host for unit tests: a virtual 80x25 terminal of CP437 cells with
 // attributes, a script of keys, a virtual clock, and a record of what the door
-// asked of the host (log lines, handlers, menu actions, pauses, bells).
+// asked of the host (log lines, handlers, pauses for Enter, pauses, bells).
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "scores/ScoreList.h"
+#include "app/ScoreList.h"
 
 #include <cstdio>
 

@@ -1,21 +1,20 @@
-#include "scores/HighScoreScreen.h"
+#include "door/HighScoreScreen.h"
 
 #include "host/Host.h"
+#include "scores/HighScoreTable.h"
 #include "scores/ScoreRecords.h"
+#include "settings/NodeActivity.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
 #include "term/PlainText.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 
-void ShowHighScores(Visit& visit) {
-  Host& host = visit.host;
+void ShowHighScores(Host& host, const HighScoreTable& table, std::string_view pausePrompt) {
   SetActivity(host, "Gyrandor : High scores");
   ClearWorkArea(host);
   for (int place = 1; place <= kHighScorePlaces; ++place) {
-    const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(place - 1)];
+    const HighScoreEntry& entry = table.slots[static_cast<std::size_t>(place - 1)];
     // A caller's name is shown, never obeyed: no byte of it reaches another
     // caller's terminal as a control.
     const std::string name = PlainText(EntryName(entry));
@@ -28,7 +27,7 @@ void ShowHighScores(Visit& visit) {
   // Keys typed while the list was drawn, or left over from the pause, must
   // not reach the main menu.
   FlushKeys(host);
-  host.WaitForEnter(visit.settings.enterPex);
+  host.WaitForEnter(pausePrompt);
   FlushKeys(host);
 }
 

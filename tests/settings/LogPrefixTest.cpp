@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "visit/LogPrefix.h"
+#include "settings/LogPrefix.h"
 
 namespace gyr {
 namespace {

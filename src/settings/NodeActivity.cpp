@@ -1,10 +1,10 @@
-#include "visit/NodeActivity.h"
+#include "settings/NodeActivity.h"
 
 #include <string>
 
 #include "bbs/ActivityFile.h"
 #include "host/Host.h"
-#include "visit/LogPrefix.h"
+#include "settings/LogPrefix.h"
 
 namespace gyr {
 

@@ -1,4 +1,4 @@
-#include "visit/Settings.h"
+#include "settings/Settings.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Settings.h"
 
 namespace gyr {
 namespace {

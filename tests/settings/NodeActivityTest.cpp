@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bbs/ActivityFile.h"
+#include "settings/NodeActivity.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/NodeActivity.h"
 
 namespace gyr {
 namespace {

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "bbs/ActivityFile.h"
-#include "scores/HighScoreScreen.h"
+#include "door/HighScoreScreen.h"
+#include "door/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreTestSupport.h"
+#include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "term/PlainText.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -85,10 +85,10 @@ class HighScoreScreenTest : public ::testing::Test {
 };
 
 TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
-  LoadHighScores(visit);
-  ShowHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
   const auto fixture = testing::ScreenFixture::Load(
-      testing::ScreenFixture::SourcePath("scores/fixtures/high_scores_default.txt"));
+      testing::ScreenFixture::SourcePath("door/fixtures/high_scores_default.txt"));
   EXPECT_EQ(testing::CompareScreen(host.Screen(), fixture), "") << host.Screen().Dump();
   EXPECT_EQ(host.Screen().Column(), 1);
   EXPECT_EQ(host.Screen().Row(), 22);
@@ -97,8 +97,8 @@ TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
 }
 
 TEST_F(HighScoreScreenTest, TellsOtherNodesBeforeTheListAppears) {
-  LoadHighScores(visit);
-  ShowHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
   EXPECT_EQ(host.activityAtFirstMove, "Gyrandor : High scores");
   EXPECT_EQ(host.activityInPause, "Gyrandor : High scores");
 }
@@ -110,7 +110,7 @@ TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
       Entry("Esc\x1B[2J\x07", 7),                  // controls shown, never obeyed
   });
   SubmitScore(visit.highScores, "123456789012345678901234567890", 5);
-  ShowHighScores(visit);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
   const auto& screen = host.Screen();
   EXPECT_EQ(screen.Text(5, 10, 50), " 1.  Bo                        4294967295");
   EXPECT_EQ(screen.Text(6, 10, 50), " 2.  ABCDEFGHIJKLMNOPQRSTUVWXY    123456 ");
@@ -124,13 +124,13 @@ TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
 }
 
 TEST_F(HighScoreScreenTest, ThrowsAwayKeysBeforeAndAfterThePause) {
-  LoadHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   host.QueueKeys("ab");  // typed while the list was drawn
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');   // the key the pause waits for
   host.QueueKeys("cd");  // left over when the pause returns
   host.QueueEmptyPolls(1);
-  ShowHighScores(visit);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
   EXPECT_EQ(host.firstKeyInPause, '\r');
   EXPECT_TRUE(host.ScriptDone());
 }
