@@ -12,7 +12,7 @@
 #include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
-#include "game/PuzzleCheck.h"
+#include "puzzles/PuzzleCheck.h"
 #include "support/TestHost.h"
 
 namespace {

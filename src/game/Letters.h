@@ -1,20 +1,14 @@
-// Letters as the game tells them apart, and the record of letters played.
+// The record of letters played in a round.
 #pragma once
 
 #include <cstdint>
+
+#include "puzzles/CharClasses.h"
 
 namespace gyr {
 
 struct GameState;
 class Host;
-
-// Only the upper-case A, E, I, O and U are vowels; Y is a consonant.
-constexpr bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
-constexpr bool IsUpperLetter(int c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLowerLetter(int c) { return c >= 'a' && c <= 'z'; }
-// The signs a board shows from the start; every other character but a blank
-// and '+' is a letter cell.
-constexpr bool IsShownSign(int c) { return c == ',' || c == '.' || c == '\'' || c == '-'; }
 
 // True when the upper-case letter has been played this round.
 bool WasPlayed(const GameState& state, char letter);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/GameState.h"
-#include "game/TextLineReader.h"
 #include "host/Host.h"
+#include "puzzles/TextLineReader.h"
 
 namespace gyr {
 namespace {

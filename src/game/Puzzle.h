@@ -1,16 +1,14 @@
 // GYR.WRD: category and puzzle lines in pairs, one pair drawn per round.
 #pragma once
 
-#include <cstddef>
 #include <string>
+
+#include "puzzles/PuzzleLimits.h"
 
 namespace gyr {
 
 class Host;
 struct GameState;
-
-inline constexpr std::size_t kCategoryCapacity = 40;
-inline constexpr std::size_t kPuzzleCapacity = 68;
 
 enum class PuzzleFileProblem { None, Missing, NoPuzzles };
 

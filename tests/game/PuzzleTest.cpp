@@ -5,7 +5,7 @@
 
 #include "game/GameFixture.h"
 #include "game/Puzzle.h"
-#include "game/TextLineReader.h"
+#include "puzzles/TextLineReader.h"
 
 namespace gyr {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/TextLineReader.h"
+#include "puzzles/TextLineReader.h"
 
 #include <algorithm>
 #include <cstring>

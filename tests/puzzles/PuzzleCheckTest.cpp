@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "game/PuzzleCheck.h"
+#include "puzzles/PuzzleCheck.h"
 #include "support/TempDir.h"
 
 namespace gyr {
 namespace {
 
-const std::string kFixtures = std::string(GYR_SOURCE_DIR) + "/tests/game/fixtures/puzzlecheck/";
+const std::string kFixtures = std::string(GYR_SOURCE_DIR) + "/tests/puzzles/fixtures/puzzlecheck/";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/PuzzleCheck.h"
-#include "game/PuzzleFormat.h"
-#include "host/Lcg.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleFormat.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -197,15 +197,15 @@ TEST(PuzzleFormat, EverythingWrittenPassesTheChecker) {
                                        "SUNFLOWERS",
                                        "GO.",
                                        "INTERNATIONAL"};
-  Lcg random(16);
+  std::minstd_rand random(16);
   std::string list;
   std::vector<std::string> solutions;
   for (int i = 0; i < 3000; ++i) {
-    const int count = 1 + random.Next() % 10;
+    const int count = 1 + static_cast<int>(random() % 10);
     std::string solution;
     for (int w = 0; w < count; ++w) {
       if (w > 0) solution += ' ';
-      solution += kWords[static_cast<std::size_t>(random.Next()) % std::size(kWords)];
+      solution += kWords[random() % std::size(kWords)];
     }
     solutions.push_back(solution);
     list += "Thing\t" + solution + "\n";

@@ -1,4 +1,4 @@
-#include "game/PuzzleCheck.h"
+#include "puzzles/PuzzleCheck.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "game/Letters.h"
-#include "game/ShownChars.h"
+#include "puzzles/CharClasses.h"
+#include "puzzles/ShownChars.h"
 
 namespace gyr {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/PuzzleFormat.h"
+#include "puzzles/PuzzleFormat.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "game/Letters.h"
-#include "game/Puzzle.h"
-#include "game/PuzzleCheck.h"
-#include "game/ShownChars.h"
+#include "puzzles/CharClasses.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleLimits.h"
+#include "puzzles/ShownChars.h"
 
 namespace gyr {
 namespace {

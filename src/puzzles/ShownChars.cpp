@@ -1,4 +1,4 @@
-#include "game/ShownChars.h"
+#include "puzzles/ShownChars.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/PuzzleCheck.h"  // the statuses FormatPuzzleFile returns
+#include "puzzles/PuzzleCheck.h"  // the statuses FormatPuzzleFile returns
 
 namespace gyr {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/Letters.h"
-#include "game/PuzzleCheck.h"
-#include "game/PuzzleFormat.h"
+#include "puzzles/CharClasses.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleFormat.h"
 
 namespace gyr {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/TextLineReader.h"
+#include "puzzles/TextLineReader.h"
 #include "support/TempDir.h"
 
 namespace gyr {
