@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "door/Farewell.h"
-#include "door/HangUpHandler.h"
 #include "door/MainMenu.h"
 #include "door/Visit.h"
-#include "door/VisitLog.h"
-#include "door/VisitSetup.h"
+#include "door/detail/Farewell.h"
+#include "door/detail/HangUpHandler.h"
+#include "door/detail/VisitLog.h"
+#include "door/detail/VisitSetup.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
 #include "settings/LogPrefix.h"

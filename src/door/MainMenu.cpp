@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "door/HighScoreScreen.h"
 #include "door/Visit.h"
+#include "door/detail/HighScoreScreen.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "game/Dialogue.h"
 #include "game/GameState.h"
-#include "game/Letters.h"
 #include "game/Wheel.h"
+#include "game/detail/Dialogue.h"
+#include "game/detail/Letters.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 #include "term/PlainText.h"

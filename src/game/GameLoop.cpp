@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "game/Board.h"
-#include "game/Dialogue.h"
 #include "game/GameState.h"
-#include "game/Letters.h"
 #include "game/Puzzle.h"
-#include "game/Vowel.h"
 #include "game/Wheel.h"
+#include "game/detail/Dialogue.h"
+#include "game/detail/Letters.h"
+#include "game/detail/Vowel.h"
 #include "host/Host.h"
 #include "scores/HighScoreTable.h"
 #include "scores/HighScores.h"

@@ -1,9 +1,9 @@
 #include "game/Wheel.h"
 
 #include "game/Board.h"
-#include "game/Dialogue.h"
 #include "game/GameState.h"
-#include "game/Letters.h"
+#include "game/detail/Dialogue.h"
+#include "game/detail/Letters.h"
 #include "host/Host.h"
 #include "settings/Settings.h"
 #include "term/ColourPrint.h"

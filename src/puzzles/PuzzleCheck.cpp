@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "puzzles/CharClasses.h"
-#include "puzzles/ShownChars.h"
+#include "puzzles/detail/ShownChars.h"
 
 namespace gyr {
 namespace {

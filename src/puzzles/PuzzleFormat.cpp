@@ -11,7 +11,7 @@
 #include "puzzles/CharClasses.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleLimits.h"
-#include "puzzles/ShownChars.h"
+#include "puzzles/detail/ShownChars.h"
 
 namespace gyr {
 namespace {

@@ -10,7 +10,7 @@
 #include "bbs/ActivityFile.h"
 #include "door/DoorMain.h"
 #include "door/Visit.h"
-#include "door/VisitSetup.h"
+#include "door/detail/VisitSetup.h"
 #include "game/Wheel.h"
 #include "host/Lcg.h"
 #include "settings/NodeActivity.h"

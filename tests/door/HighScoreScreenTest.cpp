@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bbs/ActivityFile.h"
-#include "door/HighScoreScreen.h"
 #include "door/Visit.h"
+#include "door/detail/HighScoreScreen.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreTestSupport.h"

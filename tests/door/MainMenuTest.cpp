@@ -7,7 +7,7 @@
 #include "bbs/ActivityFile.h"
 #include "door/MainMenu.h"
 #include "door/Visit.h"
-#include "door/VisitSetup.h"
+#include "door/detail/VisitSetup.h"
 #include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"

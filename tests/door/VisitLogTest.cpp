@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/VisitLog.h"
+#include "door/detail/VisitLog.h"
 #include "scores/HighScoreTable.h"
 
 namespace gyr {

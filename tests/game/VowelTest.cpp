@@ -1,7 +1,7 @@
 #include <string>
 
 #include "game/GameFixture.h"
-#include "game/Vowel.h"
+#include "game/detail/Vowel.h"
 
 namespace gyr {
 namespace {

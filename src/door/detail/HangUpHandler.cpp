@@ -1,7 +1,7 @@
-#include "door/HangUpHandler.h"
+#include "door/detail/HangUpHandler.h"
 
 #include "door/Visit.h"
-#include "door/VisitLog.h"
+#include "door/detail/VisitLog.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"

@@ -1,4 +1,4 @@
-#include "game/Dialogue.h"
+#include "game/detail/Dialogue.h"
 
 #include "host/Host.h"
 #include "term/ColourPrint.h"

@@ -1,4 +1,4 @@
-#include "door/HighScoreScreen.h"
+#include "door/detail/HighScoreScreen.h"
 
 #include "host/Host.h"
 #include "scores/HighScoreTable.h"

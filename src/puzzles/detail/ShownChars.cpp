@@ -1,4 +1,4 @@
-#include "puzzles/ShownChars.h"
+#include "puzzles/detail/ShownChars.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "door/VisitLog.h"
+#include "door/detail/VisitLog.h"
 
 #include "host/Host.h"
 #include "scores/HighScoreTable.h"

@@ -1,4 +1,4 @@
-#include "door/VisitSetup.h"
+#include "door/detail/VisitSetup.h"
 
 #include "door/Visit.h"
 #include "host/Host.h"

@@ -1,4 +1,4 @@
-#include "game/Letters.h"
+#include "game/detail/Letters.h"
 
 #include "game/GameState.h"
 #include "host/Host.h"

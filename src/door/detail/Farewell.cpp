@@ -1,4 +1,4 @@
-#include "door/Farewell.h"
+#include "door/detail/Farewell.h"
 
 #include <array>
 #include <cstdint>
