@@ -12,6 +12,7 @@
 #include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
+#include "game/Wheel.h"
 #include "puzzles/PuzzleCheck.h"
 #include "support/TestHost.h"
 
