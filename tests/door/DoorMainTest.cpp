@@ -11,11 +11,11 @@
 #include "door/DoorMain.h"
 #include "door/Visit.h"
 #include "door/detail/VisitSetup.h"
-#include "game/Wheel.h"
 #include "host/Lcg.h"
 #include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
+#include "support/WheelModel.h"
 
 namespace gyr {
 namespace {
@@ -344,24 +344,22 @@ TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {
             std::string(31, 'a') + std::string(31, '\0') + std::string(31, 'c'));
 }
 
+// The door seeds with the low 16 bits of the clock: the seconds to let pass
+// from the test host's start until a game on "AB CD" whose first spin, for
+// B, pays; paid gets what it pays.
+std::uint32_t SecondsToAPayingSpin(std::uint32_t& paid) {
+  const std::uint32_t start = testing::TestHost::kStartTime & 0xFFFF;
+  return testing::PayingSeed("AB CD", "B", paid, start) - start;
+}
+
 // Plays one game to a result above 0 and hangs up at the main menu: the
 // result must reach GYR.STF although the caller never left through the menu.
 TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
   dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
   // The door seeds with the clock; move the clock until the first spin of
-  // the game misses the bankrupt segment (draws: pair, pointer, steps, coin).
-  std::uint32_t wait = 0;
-  int stop = kBankruptSegment;
-  for (; stop == kBankruptSegment; ++wait) {
-    Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
-    lcg.Next();
-    const int pointer = lcg.Next() % 11;
-    int steps = 10 + lcg.Next() % 15;
-    if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1)
-      steps = 10 + lcg.Next() % 15;
-    stop = (pointer + steps) % 11;
-  }
-  host.Pause((wait - 1) * 1000);
+  // the game misses the bankrupt segment.
+  std::uint32_t paid = 0;
+  host.Pause(SecondsToAPayingSpin(paid) * 1000);
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');  // the title pause
   host.QueueEmptyPolls(1);
@@ -380,7 +378,7 @@ TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
   EXPECT_EQ(file.substr(0, 12), std::string("Test Caller") + '\0');
   const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
                                                 static_cast<unsigned char>(file[27]) << 8);
-  EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+  EXPECT_EQ(score, paid);
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
 }
 
@@ -408,19 +406,8 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
     host.SetSystemPath(dir.Path());
     dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
     // Clock seeds until the first spin misses the bankrupt segment.
-    std::uint32_t wait = 0;
-    int stop = kBankruptSegment;
-    for (; stop == kBankruptSegment; ++wait) {
-      Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
-      lcg.Next();
-      const int pointer = lcg.Next() % 11;
-      int steps = 10 + lcg.Next() % 15;
-      if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) {
-        steps = 10 + lcg.Next() % 15;
-      }
-      stop = (pointer + steps) % 11;
-    }
-    host.Pause((wait - 1) * 1000);
+    std::uint32_t paid = 0;
+    host.Pause(SecondsToAPayingSpin(paid) * 1000);
     for (const char* keys : {"\r", "\r", "\r"}) {  // the title pause, play, spin
       host.QueueEmptyPolls(1);
       host.QueueKeys(keys);
@@ -449,7 +436,7 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
     if (c.placed) {
       const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
                                                     static_cast<unsigned char>(file[27]) << 8);
-      EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+      EXPECT_EQ(score, paid);
     }
   }
 }

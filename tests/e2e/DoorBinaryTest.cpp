@@ -150,17 +150,6 @@ bool AllZero(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
-// The first seed whose round, one spin naming letter, pays without a bankrupt.
-std::uint32_t PayingSeed(std::string_view consonants, std::uint32_t& score) {
-  for (std::uint32_t seed = 1;; ++seed) {
-    const auto plan = testing::PlanGame(seed, testing::kPuzzle, consonants);
-    if (!plan.bankrupt && plan.score > 0) {
-      score = plan.score;
-      return seed;
-    }
-  }
-}
-
 // A socket pair: the test keeps one end as the caller's telnet client, the
 // door gets the other through DOOR32.SYS (comm type 2).
 struct SocketLine {
@@ -244,7 +233,7 @@ class DoorBinary : public ::testing::Test {
 
 TEST_F(DoorBinary, EachDropFileOnStandardIoPlaysAndLeavesCleanly) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   for (const DropFile& drop : DropFiles()) {
     for (const bool realNames : {false, true}) {
       SCOPED_TRACE(drop.fileName + (realNames ? " --real-names" : ""));
@@ -331,7 +320,7 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
   };
   const std::string garbage = [] {
     std::string bytes;
-    testing::DoorRandom random(7);
+    Lcg random(7);
     for (int i = 0; i < 3000; ++i) {
       char c = static_cast<char>(random.Next() & 0xFF);
       if (c == '\n' || c == '\x1A') c = '#';  // one long line: no field in its place
@@ -411,7 +400,7 @@ TEST_F(DoorBinary, OnSocketEnterAtThePauseThenEscSaysFarewell) {
 
 TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, "annie", {"--seed", std::to_string(seed)});
@@ -449,7 +438,7 @@ TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
 TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) {
   const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, name, {"--seed", std::to_string(seed)});
@@ -498,87 +487,70 @@ TEST_F(DoorBinary, EveryEndingClearsTheActivityAndExitsZeroInTime) {
     std::string what;
     Line line;
     End end;
-    std::vector<std::string> extra;
-    std::string doorSysSeconds;  // DOOR.SYS instead of DOOR32.SYS when set
-    bool playFirst;
-    std::string logText;  // the host's log line
-    std::string how;      // how the door's last log line says the caller left
-    std::string notice;   // what row 24 says at the end, if anything
-    std::string warning;  // a text the door sent before the end
-    std::chrono::milliseconds atLeast;
+    std::vector<std::string> extra = {};
+    std::string doorSysSeconds = "";  // DOOR.SYS instead of DOOR32.SYS when set
+    bool playFirst = false;
+    std::string logText;       // the host's log line
+    std::string how;           // how the door's last log line says the caller left
+    std::string notice = "";   // what row 24 says at the end, if anything
+    std::string warning = "";  // a text the door sent before the end
+    std::chrono::milliseconds atLeast = 0ms;
   };
   const Case cases[] = {
-      {"the caller's line drops",
-       Line::Socket,
-       End::PeerCloses,
-       {},
-       "",
-       true,
-       "caller hung up",
-       "hang-up",
-       "",
-       "",
-       0ms},
-      {"the caller's pipe closes",
-       Line::Pipes,
-       End::PeerCloses,
-       {},
-       "",
-       true,
-       "caller hung up",
-       "hang-up",
-       "",
-       "",
-       0ms},
-      {"SIGHUP", Line::Socket, End::Hup, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGHUP on pipes",
-       Line::Pipes,
-       End::Hup,
-       {},
-       "",
-       false,
-       "ended by a signal",
-       "signal",
-       "",
-       "",
-       0ms},
-      {"SIGTERM", Line::Pipes, End::Term, {}, "", true, "ended by a signal", "signal", "", "", 0ms},
-      {"SIGTERM on a socket",
-       Line::Socket,
-       End::Term,
-       {},
-       "",
-       false,
-       "ended by a signal",
-       "signal",
-       "",
-       "",
-       0ms},
-      {"idle",
-       Line::Socket,
-       End::None,
-       {"--idle", "2"},
-       "",
-       false,
-       "caller idle too long",
-       "idle",
-       "No key pressed for too long. Goodbye!",
-       "still there?",
-       1500ms},
-      {"time limit",
-       Line::Pipes,
-       End::None,
-       {},
-       "2",
-       false,
-       "time limit reached",
-       "time limit",
-       "Your time for this call is used up. Goodbye!",
-       "",
-       1500ms},
+      {.what = "the caller's line drops",
+       .line = Line::Socket,
+       .end = End::PeerCloses,
+       .playFirst = true,
+       .logText = "caller hung up",
+       .how = "hang-up"},
+      {.what = "the caller's pipe closes",
+       .line = Line::Pipes,
+       .end = End::PeerCloses,
+       .playFirst = true,
+       .logText = "caller hung up",
+       .how = "hang-up"},
+      {.what = "SIGHUP",
+       .line = Line::Socket,
+       .end = End::Hup,
+       .playFirst = true,
+       .logText = "ended by a signal",
+       .how = "signal"},
+      {.what = "SIGHUP on pipes",
+       .line = Line::Pipes,
+       .end = End::Hup,
+       .logText = "ended by a signal",
+       .how = "signal"},
+      {.what = "SIGTERM",
+       .line = Line::Pipes,
+       .end = End::Term,
+       .playFirst = true,
+       .logText = "ended by a signal",
+       .how = "signal"},
+      {.what = "SIGTERM on a socket",
+       .line = Line::Socket,
+       .end = End::Term,
+       .logText = "ended by a signal",
+       .how = "signal"},
+      {.what = "idle",
+       .line = Line::Socket,
+       .end = End::None,
+       .extra = {"--idle", "2"},
+       .logText = "caller idle too long",
+       .how = "idle",
+       .notice = "No key pressed for too long. Goodbye!",
+       .warning = "still there?",
+       .atLeast = 1500ms},
+      {.what = "time limit",
+       .line = Line::Pipes,
+       .end = End::None,
+       .doorSysSeconds = "2",
+       .logText = "time limit reached",
+       .how = "time limit",
+       .notice = "Your time for this call is used up. Goodbye!",
+       .atLeast = 1500ms},
   };
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* file : {"GYR.STF", "GYR.LOG", "TOLVAN.ON"})
@@ -675,7 +647,7 @@ TEST_F(DoorBinary, LimitsInTheMiddleOfAGameKeepItsBankedScore) {
       {"time limit", {"--idle", "0"}, "4", "time limit reached"},
   };
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
@@ -759,7 +731,7 @@ TEST_F(DoorBinary, GoodbyeStaysOnTheScreenForAboutTwoSeconds) {
 // path, with the game's result saved and the record blank.
 TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   // Small buffers, so that the door's output fills them within a few keys.

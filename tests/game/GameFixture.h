@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/WheelModel.h"
 #include "term/PendingKey.h"
 
 namespace gyr::testing {
@@ -111,21 +112,6 @@ struct ScratchVisit {
   PauseWatchingHost host;
   GameVisit visit{host};
 };
-
-// The wheel as the door spins it, worked out from the same generator: the
-// count of steps, and the segment where the pointer stops.
-struct Spin {
-  int steps;
-  int stop;
-};
-
-inline int NextSteps(Lcg& lcg) { return 10 + lcg.Next() % 15; }
-
-inline Spin PredictSpin(Lcg& lcg, int from) {
-  int steps = NextSteps(lcg);
-  if ((from + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = NextSteps(lcg);
-  return {steps, (from + steps) % 11};
-}
 
 // The first seed from 1 on for which wanted holds of a fresh generator.
 inline std::uint32_t FindSeed(const std::function<bool(Lcg&)>& wanted) {
