@@ -130,11 +130,11 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   HostVariables& variables = host->Variables();
   SetUserName(variables, caller.name);
   SetTerminalFlags(variables, caller.terminalFlags);
-  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.NodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
-  variables.SystemPath = caller.systemPath;
-  if (!caller.note.empty()) host->WriteLog(0, "Gyrandor host: " + caller.note);
-  host->WriteLog(0, CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
+  variables.nodeNumber = static_cast<std::uint16_t>(caller.node);
+  variables.nodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
+  variables.systemPath = caller.systemPath;
+  if (!caller.note.empty()) host->WriteLog("Gyrandor host: " + caller.note);
+  host->WriteLog(CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
   return host;
 }
 

@@ -12,13 +12,13 @@
 #include "app/ActivityList.h"
 #include "app/CommandLine.h"
 #include "app/HostLaunch.h"
+#include "app/ScoreList.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
 #include "door/DoorMain.h"
-#include "game/PuzzleCheck.h"
-#include "game/PuzzleFormat.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleFormat.h"
 #include "scores/ScoreFile.h"
-#include "scores/ScoreList.h"
 #include "scores/ScoreReset.h"
 #include "signals/HangUpSignal.h"
 
@@ -54,7 +54,7 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     gyr::DoorMain(*host);
   } catch (const gyr::DoorExit&) {
   } catch (const std::exception& e) {
-    host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
+    host->WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
   host->WaitForGoodbyeToShow();

@@ -273,7 +273,7 @@ int RealHost::WaitKey() {
   }
 }
 
-std::string RealHost::InputLine(int maxLength, int mode) {
+std::string RealHost::InputLine(int maxLength, LetterCase letters) {
   std::string line;
   for (;;) {
     int key = WaitKey();
@@ -290,7 +290,7 @@ std::string RealHost::InputLine(int maxLength, int mode) {
       continue;
     }
     if (!Printable(key) || static_cast<int>(line.size()) >= maxLength) continue;
-    if (mode == 2 && key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (letters == LetterCase::Upper && key >= 'a' && key <= 'z') key -= 'a' - 'A';
     line += static_cast<char>(key);
     Output(static_cast<std::uint8_t>(key));
   }
@@ -314,8 +314,7 @@ void RealHost::SkipEscapeSequence() {
   }
 }
 
-bool RealHost::AskYesNo(int defaultAnswer) {
-  const bool yesByDefault = defaultAnswer == 1;
+bool RealHost::AskYesNo(bool yesByDefault) {
   PutString(yesByDefault ? "[Y/n] " : "[y/N] ");
   bool yes = yesByDefault;
   for (;;) {
@@ -445,9 +444,8 @@ void RealHost::HangUp(std::string_view logText) {
   if (!hungUp_) {
     hungUp_ = true;
     cutOffReason_ = CutOffReasonOf(logText);
-    WriteLog(0, "Gyrandor host: " + std::string(logText));
-    const auto it = handlers_.find(kHandlerHangUp);
-    if (it != handlers_.end()) it->second.first(it->second.second, 0);
+    WriteLog("Gyrandor host: " + std::string(logText));
+    if (hangUpHandler_) hangUpHandler_();
   }
   ExitToHost();
 }
@@ -455,11 +453,11 @@ void RealHost::HangUp(std::string_view logText) {
 // ---- Services ---------------------------------------------------------------
 
 std::string RealHost::LogPath() const {
-  return options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
+  return options_.logPath.empty() ? Variables().systemPath + "GYR.LOG" : options_.logPath;
 }
 
-void RealHost::WriteLog(int /*level*/, std::string_view text) {
-  if (!AppendLogLine(LogPath(), Variables().NodeNumber, text,
+void RealHost::WriteLog(std::string_view text) {
+  if (!AppendLogLine(LogPath(), Variables().nodeNumber, text,
                      static_cast<std::time_t>(clock_->WallSeconds())) &&
       unlogged_.size() < kUnloggedKept) {
     // A save that failed says what it lost only here: it must not be lost too.
@@ -470,24 +468,20 @@ void RealHost::WriteLog(int /*level*/, std::string_view text) {
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
   const bool ansi =
       (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
-  // The first display file is the title, whose pause follows (see RunMenuAction).
+  // The first display file is the title, whose pause follows (see WaitForEnter).
   if (!titleDone_) titleUp_ = true;
-  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi);
+  const auto bytes = ReadDisplayFile(Variables().systemPath, name, ansi);
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;
 }
 
-void RealHost::RunMenuAction(int action, std::string_view data) {
-  if (action != 60) {
-    WriteLog(0, "Gyrandor host: menu action " + std::to_string(action) + " is not supported");
-    return;
-  }
+void RealHost::WaitForEnter(std::string_view prompt) {
   // The prompt stays on row 24, the cursor after it, until Enter comes. It
   // takes the row from a time warning given before; one given during the
   // wait stays after it.
   timeNotice_.clear();
-  row24Text_ = RowText(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
+  row24Text_ = RowText(prompt.empty() ? std::string_view("Press [ENTER] to continue") : prompt);
   const DoorPlace place = WriteRow24(row24Text_, kPromptColour);
   while (WaitKey() != '\r') {
   }
@@ -509,24 +503,20 @@ void RealHost::RunMenuAction(int action, std::string_view data) {
   }
 }
 
-void RealHost::InstallHandler(int kind, HandlerFunction handler, void* context) {
-  handlers_[kind] = {handler, context};
-}
+// The real host has no local keyboard of its own: its local game is the
+// caller's terminal, whose keys come in as the caller's.
+void RealHost::SetLocalKeyHandler(LocalKeyHandler /*handler*/) {}
 
-void RealHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
-  // By kind alone: a handler left behind could be called on a context that is gone.
-  handlers_.erase(kind);
-}
+void RealHost::SetHangUpHandler(HangUpHandler handler) { hangUpHandler_ = std::move(handler); }
 
 void RealHost::SeedRandom(std::uint32_t seed) {
   // --seed is used as it is, so that a game can be played again exactly.
   random_.Seed(options_.seed ? *options_.seed
-                             : MixSeed(seed, Variables().NodeNumber, options_.seedMix));
+                             : MixSeed(seed, Variables().nodeNumber, options_.seedMix));
 }
 
-int RealHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                         std::size_t size) {
-  return ReadIniValue(path, key, destination, size);
+std::optional<std::string> RealHost::ReadIniKey(const std::string& path, std::string_view key) {
+  return FindIniValue(path, key);
 }
 
 }  // namespace gyr

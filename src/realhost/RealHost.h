@@ -100,17 +100,16 @@ class RealHost final : public Host {
   }
   int PollKey() override;
   int WaitKey() override;
-  std::string InputLine(int maxLength, int mode) override;
-  bool AskYesNo(int defaultAnswer) override;
+  std::string InputLine(int maxLength, LetterCase letters) override;
+  bool AskYesNo(bool yesByDefault) override;
   void Pause(std::uint32_t milliseconds) override;
-  void WriteLog(int level, std::string_view text) override;
+  void WriteLog(std::string_view text) override;
   bool ShowDisplayFile(std::string_view name, std::string_view argument) override;
-  void RunMenuAction(int action, std::string_view data) override;
+  void WaitForEnter(std::string_view prompt) override;
   void AfterTitle() override { Flush(); }
-  void InstallHandler(int kind, HandlerFunction handler, void* context) override;
-  void RemoveHandler(int kind, HandlerFunction handler, void* context) override;
-  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) override;
+  void SetLocalKeyHandler(LocalKeyHandler handler) override;
+  void SetHangUpHandler(HangUpHandler handler) override;
+  std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) override;
   std::uint32_t Time() override { return clock_->WallSeconds(); }
   int Random() override { return random_.Next(); }
   void SeedRandom(std::uint32_t seed) override;
@@ -163,7 +162,7 @@ class RealHost final : public Host {
   AnsiEncoder encoder_;
   KeyDecoder decoder_;
   Lcg random_;
-  std::map<int, std::pair<HandlerFunction, void*>> handlers_;
+  HangUpHandler hangUpHandler_;
 
   int emptyPolls_ = 0;    // empty polls since the last key or output
   int escPollsLeft_ = 0;  // polls of the door's wait after an ESC

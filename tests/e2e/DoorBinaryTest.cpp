@@ -154,17 +154,6 @@ bool AllZero(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
-// The first seed whose round, one spin naming letter, pays without a bankrupt.
-std::uint32_t PayingSeed(std::string_view consonants, std::uint32_t& score) {
-  for (std::uint32_t seed = 1;; ++seed) {
-    const auto plan = testing::PlanGame(seed, testing::kPuzzle, consonants);
-    if (!plan.bankrupt && plan.score > 0) {
-      score = plan.score;
-      return seed;
-    }
-  }
-}
-
 // A socket pair: the test keeps one end as the caller's telnet client, the
 // door gets the other through DOOR32.SYS (comm type 2).
 struct SocketLine {
@@ -255,7 +244,7 @@ TEST_P(DoorBinaryOnStandardIo, EachDropFilePlaysAndLeavesCleanly) {
   const auto [index, realNames] = GetParam();
   const DropFile& drop = DropFiles()[index];
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = {"--seed", std::to_string(seed)};
   if (realNames) extra.push_back("--real-names");
   BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(true)), extra));
@@ -344,7 +333,7 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
   };
   const std::string garbage = [] {
     std::string bytes;
-    testing::DoorRandom random(7);
+    Lcg random(7);
     for (int i = 0; i < 3000; ++i) {
       char c = static_cast<char>(random.Next() & 0xFF);
       if (c == '\n' || c == '\x1A') c = '#';  // one long line: no field in its place
@@ -424,7 +413,7 @@ TEST_F(DoorBinary, OnSocketEnterAtThePauseThenEscSaysFarewell) {
 
 TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, "annie", {"--seed", std::to_string(seed)});
@@ -462,7 +451,7 @@ TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
 TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) {
   const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, name, {"--seed", std::to_string(seed)});
@@ -524,7 +513,7 @@ TEST_F(DoorBinary, Byte255ArrivesOnceBehindAPassThroughAndOnATelnetSocket) {
   };
   const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
   std::uint32_t expected = 0;
-  const std::string seed = std::to_string(PayingSeed("T", expected));
+  const std::string seed = std::to_string(testing::PayingSeed(testing::kPuzzle, "T", expected));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
@@ -624,7 +613,7 @@ TEST_F(DoorBinary, EnigmasStandardIoVisitGetsTheShorterIdleLimit) {
 // it there, and still exits 0.
 TEST_F(DoorBinary, ALossTheLogCannotTakeIsToldOnStandardError) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::filesystem::create_directory(SystemFile("GYR.LOG.DIR"));
   std::filesystem::create_symlink(root_.File("elsewhere"), SystemFile("GYR.STF"));
   SocketLine line;
@@ -753,7 +742,7 @@ class DoorBinaryEnding : public DoorBinary, public ::testing::WithParamInterface
 TEST_P(DoorBinaryEnding, ClearsTheActivityAndExitsZeroInTime) {
   const EndingCase& c = GetParam();
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = c.extra;
   extra.insert(extra.end(), {"--seed", std::to_string(seed)});
 
@@ -891,7 +880,7 @@ class DoorBinaryLimit : public DoorBinary, public ::testing::WithParamInterface<
 TEST_P(DoorBinaryLimit, InTheMiddleOfAGameKeepsItsBankedScore) {
   const LimitCase& c = GetParam();
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = c.extra;
   extra.insert(extra.end(), {"--seed", std::to_string(seed)});
   BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
@@ -1000,7 +989,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, DoorBinaryGoodbye, ::testing::ValuesIn(kGoodby
 // path, with the game's result saved and the record blank.
 TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   // Small buffers, so that the door's output fills them within a few keys.

@@ -11,7 +11,6 @@
 namespace gyr {
 namespace {
 
-using testing::CountHangUps;
 using testing::FakeClock;
 using testing::FakeLine;
 using testing::LineState;
@@ -234,7 +233,7 @@ TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
       {"WaitKey", [](RealHost& host) { host.WaitKey(); }},
       {"PollKey", [](RealHost& host) { host.PollKey(); }},
       {"Pause", [](RealHost& host) { host.Pause(10); }},
-      {"InputLine", [](RealHost& host) { host.InputLine(5, 2); }},
+      {"InputLine", [](RealHost& host) { host.InputLine(5, LetterCase::Upper); }},
   };
   for (const Case& c : cases) {
     Start();
@@ -375,7 +374,7 @@ TEST_F(RealHostTest, TimeWarningDueDuringTheTitleComesAfterItsPause) {
     while (host_->PollKey() == 0) {
     }
     Arrive(1'000, "\r");
-    host_->RunMenuAction(60, "");
+    host_->WaitForEnter("");
     const std::size_t pauseEnded = line_->sent.rfind("Press [ENTER] to continue");
     ASSERT_NE(pauseEnded, std::string::npos);
     EXPECT_EQ(line_->sent.find(c.warning), line_->sent.find(c.warning, pauseEnded))
@@ -395,7 +394,7 @@ TEST_F(RealHostTest, TimeWarningDueDuringTheTitleComesAfterItsPause) {
 
     // A pause's prompt takes row 24 and leaves it empty after.
     Arrive(3'000, "\r");
-    host_->RunMenuAction(60, "");
+    host_->WaitForEnter("");
     host_->Finish();
     EXPECT_EQ(Row(Screen(), 24), "");
   }
@@ -410,7 +409,7 @@ TEST_F(RealHostTest, TimeWarningDuringAPauseGivesThePromptBackOnAKey) {
   Start(options);
   Arrive(110'000, "x");
   Arrive(120'000, "\r");
-  host_->RunMenuAction(60, "");
+  host_->WaitForEnter("");
   const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
   const std::size_t warned = line_->sent.find(fiveMinutes);
   ASSERT_NE(warned, std::string::npos);
@@ -423,30 +422,31 @@ TEST_F(RealHostTest, TimeWarningDuringAPauseGivesThePromptBackOnAKey) {
 TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
   struct Case {
     int maxLength;
-    int mode;
+    LetterCase letters;
     std::string keys;
     std::string line;
   };
   const Case cases[] = {
-      {10, 2, "good morning\r", "GOOD MORNI"},
-      {10, 0,
+      {10, LetterCase::Upper, "good morning\r", "GOOD MORNI"},
+      {10, LetterCase::AsTyped,
        "ab\bc\x7f"
        "d\r",
        "ad"},
-      {5, 2, "\b\bx\x1b[Dy\x01z\r", "XYZ"},  // a cursor key and a control byte do nothing
-      {70, 2,
+      {5, LetterCase::Upper, "\b\bx\x1b[Dy\x01z\r",
+       "XYZ"},  // a cursor key and a control byte do nothing
+      {70, LetterCase::Upper,
        "\x81\xFF"
        "e\r",
        "\x81"
        "E"},  // CP437 letters count, 0xFF does not
-      {0, 2, "abc\r", ""},
+      {0, LetterCase::Upper, "abc\r", ""},
   };
   for (const Case& c : cases) {
     Start();
     host_->MoveCursor(5, 23);
     host_->SetColour(0x0E);
     Arrive(0, c.keys);
-    EXPECT_EQ(host_->InputLine(c.maxLength, c.mode), c.line) << c.keys;
+    EXPECT_EQ(host_->InputLine(c.maxLength, c.letters), c.line) << c.keys;
     host_->Finish();
     const auto screen = Screen();
     std::string shown;
@@ -461,31 +461,32 @@ TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
 
 TEST_F(RealHostTest, AskYesNoTakesEitherCaseAndEnterForTheDefault) {
   struct Case {
-    int defaultAnswer;
+    bool yesByDefault;
     std::string keys;
     bool answer;
     const char* shown;
   };
   const Case cases[] = {
-      {1, "y", true, "[Y/n] Yes"},  {1, "N", false, "[Y/n] No"},  {1, "\r", true, "[Y/n] Yes"},
-      {0, "\r", false, "[y/N] No"}, {0, "xY", true, "[y/N] Yes"},
+      {true, "y", true, "[Y/n] Yes"},   {true, "N", false, "[Y/n] No"},
+      {true, "\r", true, "[Y/n] Yes"},  {false, "\r", false, "[y/N] No"},
+      {false, "xY", true, "[y/N] Yes"},
   };
   for (const Case& c : cases) {
     Start();
     host_->MoveCursor(1, 23);
     Arrive(0, c.keys);
-    EXPECT_EQ(host_->AskYesNo(c.defaultAnswer), c.answer) << c.keys;
+    EXPECT_EQ(host_->AskYesNo(c.yesByDefault), c.answer) << c.keys;
     host_->Finish();
     EXPECT_EQ(Row(Screen(), 23), c.shown);
   }
 }
 
-TEST_F(RealHostTest, MenuActionWaitsForEnterOnRow24AndPutsEverythingBack) {
+TEST_F(RealHostTest, WaitForEnterWaitsOnRow24AndPutsEverythingBack) {
   Start();
   host_->MoveCursor(79, 23);
   host_->SetColour(0x1E);
   Arrive(100, "x\r");
-  host_->RunMenuAction(60, "");
+  host_->WaitForEnter("");
   EXPECT_NE(line_->sent.find("Press [ENTER] to continue"), std::string::npos);
   host_->PutChar('!');
   host_->Finish();
@@ -496,14 +497,10 @@ TEST_F(RealHostTest, MenuActionWaitsForEnterOnRow24AndPutsEverythingBack) {
 
   Start();
   Arrive(0, "\r");
-  host_->RunMenuAction(60, "Hit ENTER\x1b[2J to play");  // a settings text: nothing in it acts
+  host_->WaitForEnter("Hit ENTER\x1b[2J to play");  // a settings text: nothing in it acts
   host_->Finish();
   EXPECT_NE(line_->sent.find("Hit ENTER[2J to play"), std::string::npos);
   EXPECT_EQ(line_->sent.find("\x1b[2J"), std::string::npos);
-
-  Start();
-  host_->RunMenuAction(12, "x");
-  EXPECT_NE(dir_.Read("test.log").find("menu action 12"), std::string::npos);
 }
 
 TEST_F(RealHostTest, PauseWaitsOnTheLineAndKeepsTypedKeys) {
@@ -570,8 +567,8 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
   RealHostOptions options;
   options.seed = 42;
   Start(options);
-  host_->Variables().NodeNumber = 3;
-  host_->WriteLog(0, "Gyr 1.0 : caller\r\nfake line");
+  host_->Variables().nodeNumber = 3;
+  host_->WriteLog("Gyr 1.0 : caller\r\nfake line");
   const std::string log = dir_.Read("test.log");
   EXPECT_NE(log.find(" node 3: Gyr 1.0 : caller??fake line\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
@@ -587,7 +584,7 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
     RealHostOptions mixed;
     mixed.seedMix = processValue;
     Start(mixed);
-    host_->Variables().NodeNumber = node;
+    host_->Variables().nodeNumber = node;
     host_->SeedRandom(1234);
     std::vector<int> draws;
     for (int i = 0; i < 4; ++i) draws.push_back(host_->Random());
@@ -600,7 +597,7 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
   RealHostOptions unwritable;
   unwritable.logPath = dir_.File("no/such/folder/x.log");
   Start(unwritable);
-  EXPECT_NO_THROW(host_->WriteLog(0, "lost quietly"));
+  EXPECT_NO_THROW(host_->WriteLog("lost quietly"));
 }
 
 }  // namespace
