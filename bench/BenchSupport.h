@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,17 +20,17 @@ class BenchHost : public Host {
  public:
   int PollKey() override { return 0; }
   int WaitKey() override { return '\r'; }
-  std::string InputLine(int, int) override { return {}; }
-  bool AskYesNo(int) override { return true; }
+  std::string InputLine(int, LetterCase) override { return {}; }
+  bool AskYesNo(bool) override { return true; }
   void Pause(std::uint32_t) override {}
-  void WriteLog(int, std::string_view) override {}
+  void WriteLog(std::string_view) override {}
   bool ShowDisplayFile(std::string_view, std::string_view) override { return false; }
-  void RunMenuAction(int, std::string_view) override {}
+  void WaitForEnter(std::string_view) override {}
   void AfterTitle() override {}
-  void InstallHandler(int, HandlerFunction, void*) override {}
-  void RemoveHandler(int, HandlerFunction, void*) override {}
-  int ReadIniKey(const std::string&, std::string_view, std::string&, std::size_t) override {
-    return 0;
+  void SetLocalKeyHandler(LocalKeyHandler) override {}
+  void SetHangUpHandler(HangUpHandler) override {}
+  std::optional<std::string> ReadIniKey(const std::string&, std::string_view) override {
+    return std::nullopt;
   }
   std::uint32_t Time() override { return 0; }
 };

@@ -17,7 +17,7 @@ namespace {
 // The operations of one main screen and logo, recorded once.
 std::vector<gyr::bench::ScreenOp> RecordMainScreen(const std::string& systemPath) {
   gyr::bench::RecordingHost recorder;
-  recorder.Variables().SystemPath = systemPath;
+  recorder.Variables().systemPath = systemPath;
   gyr::DrawMainScreen(recorder);
   gyr::DrawLogo(recorder);
   return recorder.Ops();
@@ -50,7 +50,7 @@ void RealHostMainScreen(benchmark::State& state, const std::string& systemPath) 
   options.idleSeconds = 0;
   options.logPath = systemPath + "GYR.LOG";
   gyr::RealHost host(std::move(connection), options);
-  host.Variables().SystemPath = systemPath;
+  host.Variables().systemPath = systemPath;
   for (auto _ : state) {
     gyr::DrawMainScreen(host);
     gyr::DrawLogo(host);

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "support/TempDir.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -32,12 +32,12 @@ void LoadPuzzleBench(benchmark::State& state, const std::string& path, std::size
   gyr::bench::NullHost host;
   host.SetRandom(random);
   gyr::Visit visit(host);
-  visit.WordFilePath = path;
+  visit.wordFilePath = path;
   for (auto _ : state) {
-    visit.game.PairsDrawn.clear();  // each the first draw of a visit: the same pair every time
-    const bool loaded = gyr::LoadPuzzle(visit);
+    visit.game.pairsDrawn.clear();  // each the first draw of a visit: the same pair every time
+    const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
     benchmark::DoNotOptimize(loaded);
-    benchmark::DoNotOptimize(visit.game.PuzzleText.data());
+    benchmark::DoNotOptimize(visit.game.puzzleText.data());
     if (!loaded) {
       state.SkipWithError("LoadPuzzle failed");
       break;
@@ -50,8 +50,8 @@ void LoadPuzzleBench(benchmark::State& state, const std::string& path, std::size
 
 // What the round start costs that depends on the file.
 bool StartRound(gyr::Visit& visit) {
-  const bool loaded = gyr::LoadPuzzle(visit);
-  gyr::DrawBoard(visit, visit.game.PuzzleText, false);
+  const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, visit.game.puzzleText, false);
   return loaded;
 }
 
@@ -59,13 +59,13 @@ void RoundStartBench(benchmark::State& state, const std::string& path, int rando
   gyr::bench::NullHost host;
   host.SetRandom(random);
   gyr::Visit visit(host);
-  visit.WordFilePath = path;
+  visit.wordFilePath = path;
   for (auto _ : state) {
     if (!StartRound(visit)) {
       state.SkipWithError("LoadPuzzle failed");
       break;
     }
-    benchmark::DoNotOptimize(visit.game.PuzzleText.data());
+    benchmark::DoNotOptimize(visit.game.puzzleText.data());
   }
 }
 
@@ -81,12 +81,12 @@ void RoundStartOverTinyBench(benchmark::State& state, const std::string& large, 
   double extra = 0;
   for (auto _ : state) {
     host.SetRandom(0);
-    visit.WordFilePath = tiny;
+    visit.wordFilePath = tiny;
     const auto start = Clock::now();
     bool loaded = StartRound(visit);
     const auto middle = Clock::now();
     host.SetRandom(random);
-    visit.WordFilePath = large;
+    visit.wordFilePath = large;
     loaded = StartRound(visit) && loaded;
     const auto end = Clock::now();
     if (!loaded) {

@@ -3,8 +3,10 @@
 # LAYERS holds one line per library, "folder:dep,dep", as gyr_library wrote
 # it. A file of src/<folder> may include "x/..." only for x = folder or one of
 # its deps; a unit test of tests/<folder> also what those build on, and the
-# test support. Fails, naming each offending include, on any other include of
-# a project folder, on a dependency cycle, and on a src folder with no library.
+# test support. A header under "x/detail/" is internal to library x: only the
+# files of src/x and tests/x may include it, and no benchmark or fuzz target.
+# Fails, naming each offending include, on any other include of a project
+# folder, on a dependency cycle, and on a src folder with no library.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
@@ -65,19 +67,23 @@ function(closure folder out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Checks every "x/..." include of the files below dir against allowed.
-function(check_files dir allowed)
+# Checks every "x/..." include of the files below dir against allowed, and
+# every "x/detail/..." include against own, the one library whose internals
+# the files may use (none when own is empty).
+function(check_files dir allowed own)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
     foreach(include IN LISTS includes)
       string(REGEX MATCH "\"([^\"/]+)/" _ "${include}")
       set(target "${CMAKE_MATCH_1}")
-      if(NOT target IN_LIST allowed)
-        file(RELATIVE_PATH name "${ROOT}" "${file}")
-        string(STRIP "${include}" include)
+      file(RELATIVE_PATH name "${ROOT}" "${file}")
+      string(STRIP "${include}" shown)
+      if(NOT allowed STREQUAL "*" AND NOT target IN_LIST allowed)
         string(REPLACE ";" ", " may "${allowed}")
-        list(APPEND problems "${name}: ${include} (${dir} may use ${may})")
+        list(APPEND problems "${name}: ${shown} (${dir} may use ${may})")
+      elseif(include MATCHES "\"[^\"/]+/detail/" AND NOT target STREQUAL own)
+        list(APPEND problems "${name}: ${shown} (internal to ${target})")
       endif()
     endforeach()
   endforeach()
@@ -92,10 +98,17 @@ foreach(entry IN LISTS entries)
 endforeach()
 
 foreach(folder IN LISTS folders)
-  check_files("src/${folder}" "${folder};${deps_${folder}}")
+  check_files("src/${folder}" "${folder};${deps_${folder}}" "${folder}")
   if(IS_DIRECTORY "${ROOT}/tests/${folder}")
     closure(${folder} below)
-    check_files("tests/${folder}" "${folder};${below};support")
+    check_files("tests/${folder}" "${folder};${below};support" "${folder}")
+  endif()
+endforeach()
+# The test support, the end-to-end tests, the benchmarks and the fuzz targets
+# may use any library, but none of their internals.
+foreach(dir tests/support tests/e2e bench fuzz)
+  if(IS_DIRECTORY "${ROOT}/${dir}")
+    check_files("${dir}" "*" "")
   endif()
 endforeach()
 

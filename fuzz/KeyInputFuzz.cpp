@@ -35,7 +35,8 @@ bool IsCursorKey(std::int16_t key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gyr::testing::TestHost host;
   gyr::PendingKey pending;
-  host.InstallHandler(gyr::kHandlerLocalKey, gyr::LocalKeyHook, &pending);
+  host.SetLocalKeyHandler(
+      [&pending](std::uint16_t key) { return gyr::LocalKeyHook(pending, key); });
 
   std::size_t events = 0;  // bytes and local keys: each call uses up one at least
   for (std::size_t i = 0; i < size; ++i) {

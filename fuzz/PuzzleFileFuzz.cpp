@@ -9,11 +9,12 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
-#include "game/PuzzleCheck.h"
+#include "game/Wheel.h"
+#include "puzzles/PuzzleCheck.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -84,52 +85,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gyr::testing::TestHost host;
   gyr::Visit visit(host);
-  visit.WheelValues = gyr::kWheelValues;
-  visit.WordFilePath = path;
+  visit.wordFilePath = path;
   std::uint32_t seed = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i) seed = seed << 8 | data[i];
   host.SeedRandom(seed);
 
-  const bool loaded = gyr::LoadPuzzle(visit);
+  const bool loaded = gyr::LoadPuzzle(visit.host, visit.wordFilePath, visit.game);
   if (HoldsAPair(data, size)) Require(loaded, "a file of two lines or more gave no puzzle");
   if (clean) Require(loaded, "a file the checker passes gave no puzzle");
   if (!loaded) return 0;
 
-  const std::string& category = visit.game.PuzzleCategory;
-  const std::string& text = visit.game.PuzzleText;
+  const std::string& category = visit.game.puzzleCategory;
+  const std::string& text = visit.game.puzzleText;
   Require(category.size() <= gyr::kCategoryCapacity, "category longer than its capacity");
   Require(text.size() <= gyr::kPuzzleCapacity, "puzzle text longer than its capacity");
   Require(category.find_first_of("\r\n") == std::string::npos, "line end left in the category");
   Require(text.find_first_of("\r\n") == std::string::npos, "line end left in the puzzle text");
 
-  gyr::DrawBoard(visit, text, false);
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, text, false);
   Require(!ScreenShowsLetter(host.Screen()), "the hidden board shows a letter");
   if (clean) {
     Require(!DrawnOutsideWorkArea(host.Screen()),
             "a puzzle the checker passes is drawn outside the work area");
   }
-  const std::int16_t consonants = visit.game.ConsonantsLeft;
+  const std::int16_t consonants = visit.game.consonantsLeft;
   Require(consonants >= 0 && static_cast<std::size_t>(consonants) <= text.size(),
           "consonant count outside 0 to the text's length");
 
   // Each letter at most once, as the turns play them: every letter for a
   // checked file, else a few picked from the end of the file.
-  visit.game.WheelPos = static_cast<std::int16_t>(size % gyr::kWheelValues.size());
+  visit.game.wheelPos = static_cast<std::int16_t>(size % gyr::kWheelValues.size());
   bool played[26] = {};
   const auto reveal = [&](int index) {
     if (played[index]) return;
     played[index] = true;
-    const std::uint32_t before = visit.game.Score;
-    gyr::RevealLetter(visit, text, static_cast<char>('A' + index));
-    Require(visit.game.Score >= before, "revealing a letter lowered the score");
-    Require(visit.game.ConsonantsLeft >= 0, "more consonants found than the board holds");
+    const std::uint32_t before = visit.game.score;
+    gyr::RevealLetter(visit.host, visit.game, text, static_cast<char>('A' + index),
+                      visit.settings.beepFound);
+    Require(visit.game.score >= before, "revealing a letter lowered the score");
+    Require(visit.game.consonantsLeft >= 0, "more consonants found than the board holds");
   };
   if (clean) {
     for (int index = 0; index < 26; ++index) reveal(index);
-    Require(visit.game.ConsonantsLeft == 0, "consonants left after every letter was played");
+    Require(visit.game.consonantsLeft == 0, "consonants left after every letter was played");
     gyr::testing::TestHost shownHost;
     gyr::Visit shown(shownHost);
-    gyr::DrawBoard(shown, text, true);
+    shown.game.consonantsLeft = gyr::DrawBoard(shown.host, text, true);
     Require(SameBoard(host.Screen(), shownHost.Screen()),
             "revealing every letter does not give the uncovered board");
   } else {
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reveal(data[size - 1 - i] % 26);
   }
 
-  gyr::DrawBoard(visit, text, true);
-  Require(visit.game.ConsonantsLeft == consonants, "the uncovered board counts differently");
+  visit.game.consonantsLeft = gyr::DrawBoard(visit.host, text, true);
+  Require(visit.game.consonantsLeft == consonants, "the uncovered board counts differently");
   return 0;
 }

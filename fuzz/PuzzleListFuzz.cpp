@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "FuzzSupport.h"
-#include "game/PuzzleCheck.h"
-#include "game/PuzzleFormat.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleFormat.h"
 
 using gyr::fuzz::Require;
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "door/Visit.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace {
 
@@ -28,17 +28,17 @@ bool NameFits(const gyr::HighScoreEntry& entry) { return gyr::EntryName(entry).s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gyr::testing::TestHost host;
   gyr::Visit visit(host);
-  visit.ScoreFilePath = gyr::fuzz::WriteScratchFile("GYR.STF", data, size);
+  visit.scoreFilePath = gyr::fuzz::WriteScratchFile("GYR.STF", data, size);
 
-  gyr::LoadHighScores(visit);
+  gyr::LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   auto& slots = visit.highScores.slots;
-  for (int place = 0; place < gyr::HighScorePlaces; ++place) {
+  for (int place = 0; place < gyr::kHighScorePlaces; ++place) {
     Require(NameFits(slots[static_cast<std::size_t>(place)]), "a loaded name is too long");
   }
 
   // The caller's name and result come from the bytes after the ten records,
   // so that the file's part keeps its meaning while the fuzzer varies them.
-  const std::size_t tail = std::min(size, gyr::HighScorePlaces * kRecordSize);
+  const std::size_t tail = std::min(size, gyr::kHighScorePlaces * kRecordSize);
   const std::string name(reinterpret_cast<const char*>(data) + tail,
                          std::min<std::size_t>(size - tail, 40));
   std::uint32_t score = 0;
@@ -49,15 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& entry : slots) Require(NameFits(entry), "a name is too long after a result");
 
-  gyr::SaveHighScores(visit);
+  gyr::SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   const std::string saved = gyr::fuzz::ReadScratchFile("GYR.STF");
-  Require(saved.size() == gyr::HighScorePlaces * kRecordSize, "the saved file is not ten records");
+  Require(saved.size() == gyr::kHighScorePlaces * kRecordSize, "the saved file is not ten records");
 
   gyr::testing::TestHost againHost;
   gyr::Visit again(againHost);
-  again.ScoreFilePath = visit.ScoreFilePath;
-  gyr::LoadHighScores(again);
-  for (std::size_t place = 0; place < gyr::HighScorePlaces; ++place) {
+  again.scoreFilePath = visit.scoreFilePath;
+  gyr::LoadHighScores(again.host, again.scoreFilePath, again.highScores);
+  for (std::size_t place = 0; place < gyr::kHighScorePlaces; ++place) {
     Require(again.highScores.slots[place].name == slots[place].name,
             "a name changed between save and load");
     Require(again.highScores.slots[place].score == slots[place].score,

@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "bbs/IniFile.h"
+#include "settings/Settings.h"
 #include "support/TestHost.h"
-#include "visit/Settings.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.SetSystemPath(gyr::fuzz::ScratchDir());
   gyr::Settings settings;
   gyr::LoadSettings(host, settings);
-  Require(settings.EnterPEX.size() < 128, "the pause prompt overran its buffer");
+  Require(settings.enterPex.size() < 128, "the pause prompt overran its buffer");
   for (const std::string* comment :
-       {&settings.CommentSpin, &settings.CommentVowel, &settings.CommentSolve}) {
+       {&settings.commentSpin, &settings.commentVowel, &settings.commentSolve}) {
     Require(comment->size() < 80, "a comment overran its buffer");
   }
   return 0;

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gyr::testing::TestHost host;
   host.SetSystemPath(dir);
   host.SetCaller("Fuzz Caller");
-  host.Variables().NodeNumber = 1;
-  host.Variables().NodeCount = 2;
+  host.Variables().nodeNumber = 1;
+  host.Variables().nodeCount = 2;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] != 0) {
       host.QueueKey(data[i]);

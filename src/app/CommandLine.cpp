@@ -97,10 +97,25 @@ class Parser {
       } else if (option == "--fast") {
         options.fast = true;
       } else if (option == "--idle") {
-        if (auto n = Number<int>(option, 0, 24 * 60 * 60)) options.idleSeconds = *n;
+        if (auto n = Number<int>(option, 0, 24 * 60 * 60)) {
+          options.idleSeconds = *n;
+          options.idleGiven = true;
+        }
       } else if (option == "--log") {
         std::string file;
         if (Value(option, file)) options.logFile = file;
+      } else if (option == "--socket") {
+        std::string kind;
+        if (Value(option, kind)) {
+          kind = Lower(kind);
+          if (kind == "telnet") {
+            options.socketKind = SocketKind::Telnet;
+          } else if (kind == "raw") {
+            options.socketKind = SocketKind::Raw;
+          } else {
+            Fail("--socket must be telnet or raw, not \"" + kind + "\"");
+          }
+        }
       } else if (option == "--real-names") {
         options.realNames = true;
       } else if (option.rfind("-", 0) == 0) {
@@ -116,6 +131,9 @@ class Parser {
     }
     if (error_.empty() && options.connectPort && *mode != RunMode::Door) {
       Fail("--connect needs --dropfile");
+    }
+    if (error_.empty() && options.socketKind && *mode != RunMode::Door) {
+      Fail("--socket needs --dropfile");
     }
     if (!error_.empty()) return {std::nullopt, error_};
     options.mode = *mode;
@@ -197,7 +215,7 @@ std::string UsageText() {
          "  gyrandor --dropfile FILE [--path DIR] [--real-names] [--node N] [--nodes N]\n"
          "                   [--charset cp437|utf8] [--seed N] [--fast] [--idle SECONDS] [--log "
          "FILE]\n"
-         "                   [--connect [ADDRESS:]PORT]\n"
+         "                   [--connect [ADDRESS:]PORT] [--socket telnet|raw]\n"
          "  gyrandor --check-puzzles FILE\n"
          "  gyrandor --format-puzzles FILE > GYR.WRD\n"
          "  gyrandor --scores [--path DIR]\n"
@@ -212,6 +230,9 @@ std::string UsageText() {
          "                    (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)\n"
          "  --connect A:PORT  with --dropfile: reach the caller by connecting to A (default\n"
          "                    127.0.0.1) and PORT, plain bytes, as ENiGMA's io: socket wants\n"
+         "  --socket KIND     with --dropfile: what a DOOR32.SYS socket carries: telnet (the\n"
+         "                    caller's telnet line) or raw (a host's pass-through, such as\n"
+         "                    Synchronet's; the default when DOOR32.SYS names Synchronet)\n"
          "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
          "                    (0: any free port), one door process per caller\n"
          "  --check-puzzles FILE  check a puzzle file: its problems, warnings and a summary\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "link/DoorConnection.h"
+
 namespace gyr {
 
 enum class RunMode {
@@ -32,6 +34,7 @@ struct CommandLineOptions {
   std::optional<std::uint32_t> seed;   // --seed
   bool fast = false;                   // --fast
   int idleSeconds = 300;               // --idle; 0: off
+  bool idleGiven = false;              // --idle was given: no host's default replaces it
   std::optional<std::string> logFile;  // --log
   std::string dropFile;                // --dropfile
   bool realNames = false;              // --real-names
@@ -42,6 +45,9 @@ struct CommandLineOptions {
   // its host (ENiGMA's socket doors); the address part may be empty.
   std::string connectAddress;
   std::optional<int> connectPort;
+  // --socket telnet|raw: what a DOOR32.SYS socket carries; without it the
+  // drop file's host decides.
+  std::optional<SocketKind> socketKind;
 };
 
 struct CommandLineResult {

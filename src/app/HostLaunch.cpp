@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ansi/KeyDecoder.h"
+#include "app/AccountName.h"
 #include "bbs/DataFolder.h"
 #include "bbs/DropFile.h"
 #include "bbs/LogFile.h"
@@ -93,14 +94,22 @@ struct Caller {
   std::unique_ptr<Connection> connection;
   std::string line;  // how the caller is connected, for the log
   std::string note;  // a line for the log about the connection
+  int idleSeconds = 300;
+  bool standardErrorFree = true;  // false: standard error may be the caller's line
 };
 
 // How the drop file's connection reached the caller, for the log.
-std::string DoorLine(const DropFileInfo& info, bool opened) {
+std::string DoorLine(const DropFileInfo& info, bool opened, SocketKind kind) {
   if (!opened) return "standard input and output";
   const std::string handle = std::to_string(info.handle);
-  return info.commType == 2 ? "telnet socket " + handle : "descriptor " + handle;
+  if (info.commType != 2) return "descriptor " + handle;
+  return (kind == SocketKind::Raw ? "raw socket " : "telnet socket ") + handle;
 }
+
+// ENiGMA½ in its stdio mode stops telling its doors of a hang-up once any
+// caller of any door has hung up, and the door cannot see it on the pipe the
+// host keeps open: a shorter idle limit frees the node sooner.
+constexpr int kEnigmaStdioIdleSeconds = 120;
 
 std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller caller) {
   RealHostOptions hostOptions;
@@ -108,22 +117,24 @@ std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller cal
   hostOptions.fast = options.fast;
   constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
   hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
-  hostOptions.idleSeconds = options.idleSeconds;
+  hostOptions.idleSeconds = caller.idleSeconds;
+  hostOptions.standardErrorFree = caller.standardErrorFree;
   hostOptions.secondsLeft = caller.secondsLeft;
   hostOptions.seed = options.seed;
   hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logFile.value_or("");
   hostOptions.hangUpSignalled = HangUpSignalled;
+  hostOptions.signalWasHangUp = HangUpWasSighup;
 
   auto host = std::make_unique<RealHost>(std::move(caller.connection), std::move(hostOptions));
   HostVariables& variables = host->Variables();
   SetUserName(variables, caller.name);
   SetTerminalFlags(variables, caller.terminalFlags);
-  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.NodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
-  variables.SystemPath = caller.systemPath;
-  if (!caller.note.empty()) host->WriteLog(0, "Gyrandor host: " + caller.note);
-  host->WriteLog(0, CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
+  variables.nodeNumber = static_cast<std::uint16_t>(caller.node);
+  variables.nodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
+  variables.systemPath = caller.systemPath;
+  if (!caller.note.empty()) host->WriteLog("Gyrandor host: " + caller.note);
+  host->WriteLog(CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
   return host;
 }
 
@@ -159,9 +170,11 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
   }
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
+  if (name.empty() && !options.name) name = AccountName(::getuid());
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
+  caller.idleSeconds = options.idleSeconds;
   caller.connection = std::move(connection);
   caller.line = "this terminal";
   return MakeHost(options, std::move(caller));
@@ -190,6 +203,7 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   }
   caller.utf8 = options.charset == Charset::Utf8;
   caller.secondsLeft = info->secondsLeft;
+  caller.idleSeconds = options.idleSeconds;
   if (options.connectPort) {
     // The host waits on a port of its own for the door; what the drop file
     // says about a handle does not count then.
@@ -208,10 +222,18 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
         std::to_string(*options.connectPort);
     return MakeHost(options, std::move(caller));
   }
-  caller.connection = OpenDoorConnection(*info, caller.note);
-  caller.line = DoorLine(*info, caller.connection != nullptr);
+  const SocketKind kind = options.socketKind.value_or(DefaultSocketKind(*info));
+  caller.connection = OpenDoorConnection(*info, caller.note, kind);
+  caller.line = DoorLine(*info, caller.connection != nullptr, kind);
   if (!caller.connection) {
     caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
+    caller.standardErrorFree = false;
+    if (info->host == DropFileHost::Enigma && !options.idleGiven) {
+      caller.idleSeconds = kEnigmaStdioIdleSeconds;
+      if (!caller.note.empty()) caller.note += "; ";
+      caller.note += "ENiGMA on standard I/O: idle limit " +
+                     std::to_string(kEnigmaStdioIdleSeconds) + " s (--idle sets another)";
+    }
   }
   return MakeHost(options, std::move(caller));
 }

@@ -1,5 +1,6 @@
 // Turns the command line into a host and runs the door on it, or runs one of
 // the sysop's tools.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -11,13 +12,13 @@
 #include "app/ActivityList.h"
 #include "app/CommandLine.h"
 #include "app/HostLaunch.h"
+#include "app/ScoreList.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
 #include "door/DoorMain.h"
-#include "game/PuzzleCheck.h"
-#include "game/PuzzleFormat.h"
+#include "puzzles/PuzzleCheck.h"
+#include "puzzles/PuzzleFormat.h"
 #include "scores/ScoreFile.h"
-#include "scores/ScoreList.h"
 #include "scores/ScoreReset.h"
 #include "signals/HangUpSignal.h"
 
@@ -37,6 +38,15 @@ int Fail(const std::string& message) {
   return kBadUsage;
 }
 
+// When the log could not be written, a lost save would go unseen: where
+// standard error is not the caller's line, it gets what the log missed.
+void TellWhatTheLogMissed(const gyr::RealHost& host) {
+  const auto& lines = host.UnloggedLines();
+  if (lines.empty() || !host.StandardErrorFree()) return;
+  std::cerr << "gyrandor: could not write the log " << host.LogPath() << "; it would have said:\n";
+  for (const std::string& line : lines) std::cerr << "  " << line << "\n";
+}
+
 int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
   if (!host) return Fail(error);
   int status = 0;
@@ -44,12 +54,28 @@ int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
     gyr::DoorMain(*host);
   } catch (const gyr::DoorExit&) {
   } catch (const std::exception& e) {
-    host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
+    host->WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
   host->WaitForGoodbyeToShow();
+  TellWhatTheLogMissed(*host);
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
+}
+
+// Without --path the tools read the current folder, but a local game keeps
+// its files in the player's own folder: when that one holds the file the
+// current folder lacks, say where it is.
+std::string LocalFolderHint(const gyr::CommandLineOptions& options, const std::string& fileName,
+                            const std::string& tool) {
+  if (options.path) return "";
+  const std::string folder = gyr::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / fileName, ec)) {
+    return "";
+  }
+  return "gyrandor: a local game keeps its " + fileName + " in " + folder + ": gyrandor " + tool +
+         " --path " + folder + "\n";
 }
 
 int RunScores(const gyr::CommandLineOptions& options) {
@@ -64,7 +90,8 @@ int RunScores(const gyr::CommandLineOptions& options) {
     std::cerr << "gyrandor: "
               << (std::filesystem::exists(file, ec) ? "cannot read " + file
                                                     : "there is no score file GYR.STF in " + *path)
-              << "; showing the default list\n";
+              << "; showing the default list\n"
+              << LocalFolderHint(options, "GYR.STF", "--scores");
   }
   std::cout << gyr::FormatScoreRecords(bytes.value_or(std::string()));
   return 0;
@@ -77,7 +104,8 @@ int RunWho(const gyr::CommandLineOptions& options) {
   const auto bytes = gyr::ReadActivityFile(*path + gyr::kActivityFileName);
   if (!bytes) {
     std::cerr << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
-              << "; no node has been in the door\n";
+              << "; no node has been in the door\n"
+              << LocalFolderHint(options, gyr::kActivityFileName, "--who");
   }
   const std::string list = gyr::FormatActivityList(bytes.value_or(std::string()));
   std::cout << (list.empty() ? "Nobody is in Gyrandor now.\n" : list);

@@ -126,6 +126,21 @@ bool DorInfoAnsi(std::optional<std::int64_t> graphics) {
   return graphics && (*graphics == 1 || *graphics == 2);
 }
 
+// Line 4 of DOOR32.SYS names the BBS software, and Synchronet writes its own
+// name there. ENiGMA½ writes the board's name instead, but fills the other
+// lines with values of its own that no caller's data changes: handle -1, 115200
+// baud and 546 minutes left.
+DropFileHost Door32Host(const Lines& lines) {
+  const std::string software = Upper(Trim(Line(lines, 4)));
+  if (software.starts_with("SYNCHRONET")) return DropFileHost::Synchronet;
+  if (software.find("ENIGMA") != std::string::npos) return DropFileHost::Enigma;
+  if (Trim(Line(lines, 2)) == "-1" && Trim(Line(lines, 3)) == "115200" &&
+      Trim(Line(lines, 9)) == "546") {
+    return DropFileHost::Enigma;
+  }
+  return DropFileHost::Unknown;
+}
+
 // DOOR32.SYS: 1 comm type, 2 handle, 6 real name, 7 alias, 9 minutes left
 // (some hosts write seconds here; the one-day rule catches most of them),
 // 10 emulation, 11 node.
@@ -143,6 +158,7 @@ DropFileInfo ReadDoor32(const Lines& lines) {
   info.secondsLeft = MinutesLeft(Number(Line(lines, 9)));
   info.ansi = Door32Ansi(Number(Line(lines, 10)));
   info.node = NodeNumber(Number(Line(lines, 11)));
+  info.host = Door32Host(lines);
   return info;
 }
 

@@ -30,10 +30,11 @@ bool MeansOff(std::string_view value) {
 
 }  // namespace
 
-int ReadIniValue(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) {
+bool IniSwitchOn(std::string_view value) { return !MeansOff(value); }
+
+std::optional<std::string> FindIniValue(const std::string& path, std::string_view key) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return 0;
+  if (!file) return std::nullopt;
   std::string line;
   while (std::getline(file, line)) {
     const std::string_view text = Trim(line);
@@ -41,11 +42,17 @@ int ReadIniValue(const std::string& path, std::string_view key, std::string& des
     const auto equals = text.find('=');
     if (equals == std::string_view::npos) continue;
     if (!EqualNoCase(Trim(text.substr(0, equals)), Trim(key))) continue;
-    const std::string_view value = Trim(text.substr(equals + 1));
-    destination.assign(value.substr(0, size == 0 ? 0 : std::min(value.size(), size - 1)));
-    return MeansOff(value) ? 0 : 1;
+    return std::string(Trim(text.substr(equals + 1)));
   }
-  return 0;
+  return std::nullopt;
+}
+
+int ReadIniValue(const std::string& path, std::string_view key, std::string& destination,
+                 std::size_t size) {
+  const std::optional<std::string> value = FindIniValue(path, key);
+  if (!value) return 0;
+  destination.assign(*value, 0, size == 0 ? 0 : std::min(value->size(), size - 1));
+  return IniSwitchOn(*value) ? 1 : 0;
 }
 
 }  // namespace gyr

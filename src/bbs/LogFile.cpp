@@ -41,17 +41,17 @@ std::string FormatLogLine(int node, std::string_view text, std::time_t when) {
   return line;
 }
 
-void AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when,
+bool AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when,
                    std::size_t rotateBytes) {
   const std::string line = FormatLogLine(node, text, when);
   UniqueFd file = OpenFolderFile(path, FolderAccess::Append);
-  if (!file) return;
+  if (!file) return false;
   if (RotateIfFull(file.Get(), path, rotateBytes)) {
     file = OpenFolderFile(path, FolderAccess::Append);
-    if (!file) return;
+    if (!file) return false;
   }
   // One write: appends of other nodes cannot land inside the line.
-  WriteAll(file.Get(), line);
+  return WriteAll(file.Get(), line);
 }
 
 }  // namespace gyr

@@ -18,8 +18,9 @@ std::string FormatLogLine(int node, std::string_view text, std::time_t when);
 
 // Opens the file for appending, writes the line in one write, closes it
 // again, so that entries of several nodes never mix. A symbolic link or a
-// FIFO in the log's place is not written to. A failure to log is silent.
-void AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when,
+// FIFO in the log's place is not written to. False when the line could not
+// be written; the caller decides whether anyone can be told.
+bool AppendLogLine(const std::string& path, int node, std::string_view text, std::time_t when,
                    std::size_t rotateBytes = kLogRotateBytes);
 
 }  // namespace gyr

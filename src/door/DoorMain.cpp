@@ -1,17 +1,21 @@
 #include "door/DoorMain.h"
 
-#include "door/Farewell.h"
-#include "door/HangUpHandler.h"
+#include <string>
+#include <utility>
+
 #include "door/MainMenu.h"
-#include "door/VisitLog.h"
-#include "door/VisitSetup.h"
+#include "door/Visit.h"
+#include "door/detail/Farewell.h"
+#include "door/detail/HangUpHandler.h"
+#include "door/detail/VisitLog.h"
+#include "door/detail/VisitSetup.h"
 #include "host/Host.h"
 #include "scores/HighScores.h"
+#include "settings/LogPrefix.h"
+#include "settings/NodeActivity.h"
+#include "settings/Settings.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
-#include "visit/NodeActivity.h"
-#include "visit/Settings.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -19,13 +23,14 @@ namespace {
 constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
 
 // A handler installed with the host. When a hang-up unwinds the visit, the
-// handler is withdrawn on the way out, so the host never keeps a pointer
+// handler is withdrawn on the way out, so the host never keeps a reference
 // into a visit that is gone.
+template <typename Handler>
 class InstalledHandler {
  public:
-  InstalledHandler(Host& host, int kind, HandlerFunction handler, void* context)
-      : host_(host), kind_(kind), handler_(handler), context_(context) {
-    host_.InstallHandler(kind_, handler_, context_);
+  using Setter = void (Host::*)(Handler);
+  InstalledHandler(Host& host, Setter set, Handler handler) : host_(host), set_(set) {
+    (host_.*set_)(std::move(handler));
   }
   ~InstalledHandler() { Remove(); }
   InstalledHandler(const InstalledHandler&) = delete;
@@ -34,19 +39,17 @@ class InstalledHandler {
   void Remove() {
     if (!installed_) return;
     installed_ = false;
-    host_.RemoveHandler(kind_, handler_, context_);
+    (host_.*set_)(Handler());
   }
 
  private:
   Host& host_;
-  int kind_;
-  HandlerFunction handler_;
-  void* context_;
+  Setter set_;
   bool installed_ = true;
 };
 
 void RefuseCaller(Host& host) {
-  host.WriteLog(0, "Gyr 1.0 : User has no ANSI");
+  host.WriteLog(DoorLogLine("User has no ANSI"));
   host.PrintFormatted("\nSorry, Gyrandor requires an ANSI terminal.");
   host.PrintFormatted("\nHit [ENTER] to continue\t");
   host.ExitToHost();
@@ -60,7 +63,7 @@ void ShowTitle(Visit& visit) {
   host.AfterTitle();
   // Keys typed during the title do not count as an answer to the pause.
   FlushKeys(host);
-  host.RunMenuAction(60, visit.settings.EnterPEX);
+  host.WaitForEnter(visit.settings.enterPex);
   FlushKeys(host);
 }
 
@@ -68,20 +71,23 @@ void RunVisit(Visit& visit) {
   Host& host = visit.host;
   if ((TerminalFlags(host.Variables()) & kAnsiFlags) == 0) RefuseCaller(host);
 
-  InstalledHandler hangUp(host, kHandlerHangUp, ClearActivityHook, &visit);
+  InstalledHandler<HangUpHandler> hangUp(host, &Host::SetHangUpHandler,
+                                         [&visit] { FinishCutOffVisit(visit); });
   LoadSettings(host, visit.settings);
-  FillVisitTables(visit);
-  LoadHighScores(visit);
-  InstalledHandler localKeys(host, kHandlerLocalKey, LocalKeyHook, &visit.pendingKey);
+  PrepareVisit(visit);
+  LoadHighScores(host, visit.scoreFilePath, visit.highScores);
+  InstalledHandler<LocalKeyHandler> localKeys(
+      host, &Host::SetLocalKeyHandler,
+      [&pending = visit.pendingKey](std::uint16_t key) { return LocalKeyHook(pending, key); });
 
   ShowTitle(visit);
   DrawMainScreen(host);
   DrawLogo(host);
-  StartMainMenu(visit);
+  StartMainMenu(host, visit.menu);
   RunMainMenu(visit);
 
-  SaveHighScores(visit);
-  LogVisitEnd(visit, visit.leftByEscape ? "Esc" : "menu");
+  SaveHighScores(host, visit.scoreFilePath, visit.highScores);
+  LogVisitEnd(host, visit.highScores, visit.menu.leftByEscape ? "Esc" : "menu", visit.endLogged);
   localKeys.Remove();
   ShowFarewell(host);
   hangUp.Remove();
@@ -92,7 +98,7 @@ void RunVisit(Visit& visit) {
 }  // namespace
 
 int DoorMain(Host& host) {
-  host.WriteLog(0, "Gyr 1.0 - [KVB] Productions");
+  host.WriteLog(std::string(kLogPrefix) + " - [KVB] Productions");
   try {
     Visit visit(host);
     RunVisit(visit);

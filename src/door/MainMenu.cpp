@@ -1,14 +1,16 @@
 #include "door/MainMenu.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
+#include "door/Visit.h"
+#include "door/detail/HighScoreScreen.h"
 #include "game/GameLoop.h"
 #include "host/Host.h"
-#include "scores/HighScoreScreen.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -19,70 +21,75 @@ constexpr int kDescriptionRow = 20;
 constexpr const char* kMarker = "@X0E\xFE\xFE";  // ■■
 constexpr const char* kNoMarker = "@X0E  ";
 
+constexpr std::array<std::string_view, kItems> kDescriptions = {
+    "Play Gyrandor", "View the high scores", "Leave Gyrandor, go back to the BBS"};
+
 // The two cells inside the selection box under each figure of the logo.
-void DrawMarker(Visit& visit, const char* text) {
-  visit.host.MoveCursor(12 + 19 * visit.MenuChoice, kMarkerRow);
-  ColourPrint(visit.host, text);
+void DrawMarker(Host& host, std::int16_t choice, const char* text) {
+  host.MoveCursor(12 + 19 * choice, kMarkerRow);
+  ColourPrint(host, text);
 }
 
-void Select(Visit& visit, int choice) {
-  DrawMarker(visit, kNoMarker);
-  visit.MenuChoice = static_cast<std::int16_t>((choice + kItems) % kItems);
-  DrawMarker(visit, kMarker);
-  ShowMenuDescription(visit);
+void Select(Host& host, MainMenuState& menu, int choice) {
+  DrawMarker(host, menu.choice, kNoMarker);
+  menu.choice = static_cast<std::int16_t>((choice + kItems) % kItems);
+  DrawMarker(host, menu.choice, kMarker);
+  ShowMenuDescription(host, menu.choice);
 }
 
 // The game and the high-score screen use the work area; the logo, the
 // marker and the description come back when they return.
-void Redraw(Visit& visit) {
-  ClearWorkArea(visit.host);
-  DrawLogo(visit.host);
-  DrawMarker(visit, kMarker);
-  ShowMenuDescription(visit);
+void Redraw(Host& host, const MainMenuState& menu) {
+  ClearWorkArea(host);
+  DrawLogo(host);
+  DrawMarker(host, menu.choice, kMarker);
+  ShowMenuDescription(host, menu.choice);
 }
 
 void Perform(Visit& visit) {
-  switch (visit.MenuChoice) {
+  switch (visit.menu.choice) {
     case 0:
-      PlayGame(visit);
-      Redraw(visit);
+      PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+               visit.highScores);
+      Redraw(visit.host, visit.menu);
       break;
     case 1:
-      ShowHighScores(visit);
-      Redraw(visit);
+      ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+      Redraw(visit.host, visit.menu);
       break;
     default:
-      visit.QuitFlag = true;
+      visit.menu.quit = true;
       break;
   }
 }
 
 }  // namespace
 
-void StartMainMenu(Visit& visit) {
-  visit.QuitFlag = false;
-  visit.MenuChoice = 0;
-  DrawMarker(visit, kMarker);
-  ShowMenuDescription(visit);
+void StartMainMenu(Host& host, MainMenuState& menu) {
+  menu.quit = false;
+  menu.choice = 0;
+  DrawMarker(host, menu.choice, kMarker);
+  ShowMenuDescription(host, menu.choice);
 }
 
 void RunMainMenu(Visit& visit) {
-  while (!visit.QuitFlag) {
+  MainMenuState& menu = visit.menu;
+  while (!menu.quit) {
     switch (ReadKey(visit.host, visit.pendingKey)) {
       case '4':
       case KeyLeft:
-        Select(visit, visit.MenuChoice - 1);
+        Select(visit.host, menu, menu.choice - 1);
         break;
       case '6':
       case KeyRight:
-        Select(visit, visit.MenuChoice + 1);
+        Select(visit.host, menu, menu.choice + 1);
         break;
       case KeyEnter:
         Perform(visit);
         break;
       case KeyEscape:
-        visit.QuitFlag = true;
-        visit.leftByEscape = true;
+        menu.quit = true;
+        menu.leftByEscape = true;
         break;
       default:
         break;  // every other key leaves the screen as it is
@@ -90,9 +97,8 @@ void RunMainMenu(Visit& visit) {
   }
 }
 
-void ShowMenuDescription(Visit& visit) {
-  Host& host = visit.host;
-  const std::string& text = visit.MenuDescriptions[static_cast<std::size_t>(visit.MenuChoice)];
+void ShowMenuDescription(Host& host, std::int16_t choice) {
+  const std::string_view text = kDescriptions[static_cast<std::size_t>(choice)];
   host.MoveCursor(1, kDescriptionRow);
   host.ClearToEol();
   host.MoveCursor(1, kDescriptionRow);

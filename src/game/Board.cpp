@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "game/Dialogue.h"
-#include "game/Letters.h"
+#include "game/GameState.h"
+#include "game/Wheel.h"
+#include "game/detail/Dialogue.h"
+#include "game/detail/Letters.h"
 #include "host/Host.h"
 #include "term/ColourPrint.h"
 #include "term/PlainText.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -28,9 +29,8 @@ std::uint8_t Face(char c) {
 
 }  // namespace
 
-void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
-  Host& host = visit.host;
-  visit.game.ConsonantsLeft = 0;
+std::int16_t DrawBoard(Host& host, std::string_view text, bool reveal) {
+  std::int16_t consonants = 0;
   int column = kFirstEdgeColumn;
   int row = kFirstRow;
   for (const char c : text) {
@@ -50,13 +50,13 @@ void DrawBoard(Visit& visit, std::string_view text, bool reveal) {
     ColourPrint(host, "@X7F\xDD@X70");
     host.PutChar(reveal ? Face(c) : ' ');
     ColourPrint(host, "@X78\xDE");
-    if (!IsVowel(c)) ++visit.game.ConsonantsLeft;
+    if (!IsVowel(c)) ++consonants;
   }
+  return consonants;
 }
 
-void RevealLetter(Visit& visit, std::string_view text, char letter) {
-  Host& host = visit.host;
-  GameState& game = visit.game;
+void RevealLetter(Host& host, GameState& state, std::string_view text, char letter,
+                  bool beepFound) {
   int count = 0;
   int column = kFirstEdgeColumn + 1;
   int row = kFirstRow;
@@ -72,17 +72,17 @@ void RevealLetter(Visit& visit, std::string_view text, char letter) {
       host.PutChar(static_cast<std::uint8_t>(letter));
       ++count;
       if (!IsVowel(letter)) {
-        --game.ConsonantsLeft;
-        game.Score +=
-            static_cast<std::uint32_t>(visit.WheelValues[static_cast<std::size_t>(game.WheelPos)]);
+        --state.consonantsLeft;
+        state.score +=
+            static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(state.wheelPos)]);
       }
-      if (visit.settings.BeepFound) host.PutChar(kBell);
+      if (beepFound) host.PutChar(kBell);
     }
     column += kCellWidth;
   }
 
   host.SetColour(0x07);
-  ClearRow(visit, kMessageRow);
+  ClearRow(host, kMessageRow);
   host.MoveCursor(kMessageColumn, kMessageRow);
   if (count == 0) {
     ColourPrint(host, "@X0FS@X07orry, no @X0E");

@@ -6,20 +6,24 @@
 #include <string_view>
 
 #include "game/Board.h"
-#include "game/Dialogue.h"
-#include "game/Letters.h"
+#include "game/GameState.h"
 #include "game/Puzzle.h"
-#include "game/Vowel.h"
 #include "game/Wheel.h"
+#include "game/detail/Dialogue.h"
+#include "game/detail/Letters.h"
+#include "game/detail/Vowel.h"
 #include "host/Host.h"
+#include "scores/HighScoreTable.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
+#include "settings/LogPrefix.h"
+#include "settings/NodeActivity.h"
+#include "settings/Settings.h"
 #include "term/ColourPrint.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
+#include "term/PendingKey.h"
 #include "term/PlainText.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -40,10 +44,12 @@ constexpr std::array<const char*, kItemCount> kItemTexts = {" Spin wheel ", " Bu
 
 // The whole of one game: what the rounds share.
 struct Game {
-  explicit Game(Visit& v) : visit(v), host(v.host), state(v.game) {}
-  Visit& visit;
   Host& host;
+  const Settings& settings;
+  PendingKey& pendingKey;
+  const std::string& wordFilePath;
   GameState& state;
+  HighScoreTable& highScores;
   bool playAgain = true;
   bool roundOver = false;
   std::int16_t selected = kSpin;
@@ -62,23 +68,23 @@ void Select(Game& game, std::int16_t item) {
 }
 
 const std::string& CommentOf(const Game& game, std::int16_t item) {
-  const Settings& settings = game.visit.settings;
+  const Settings& settings = game.settings;
   switch (item) {
     case kSpin:
-      return settings.CommentSpin;
+      return settings.commentSpin;
     case kVowel:
-      return settings.CommentVowel;
+      return settings.commentVowel;
     case kSolve:
-      return settings.CommentSolve;
+      return settings.commentSolve;
     default:
-      return game.state.StopComment;
+      return game.state.stopComment;
   }
 }
 
 void ShowScore(Game& game) {
   game.host.MoveCursor(60, kTopBarRow);
   ColourPrint(game.host, "@X70Score : @X79");
-  game.host.PrintFormatted("%9lu", static_cast<unsigned long>(game.state.Score));
+  game.host.PrintFormatted("%9lu", static_cast<unsigned long>(game.state.score));
 }
 
 // The comment of the selected item, centred on row 22 between « and ». It
@@ -96,7 +102,7 @@ void ShowComment(Game& game) {
 
 bool AllVowelsPlayed(const Game& game) {
   for (const char vowel : {'A', 'E', 'I', 'O', 'U'}) {
-    if (!WasPlayed(game.visit, vowel)) return false;
+    if (!WasPlayed(game.state, vowel)) return false;
   }
   return true;
 }
@@ -116,20 +122,20 @@ std::string SqueezeBlanks(std::string_view text) {
 void Solve(Game& game) {
   Host& host = game.host;
   host.SetColour(0x0F);
-  ClearRow(game.visit, kPromptRow);
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
   host.MoveCursor(30, kPromptRow);
   ColourPrint(host, "E@X07nter your solution @X0F: @X0E");
   host.MoveCursor(5, kMessageRow);
-  const std::string answer = host.InputLine(70, 2);
-  const std::string solution = StripLineBreaks(game.state.PuzzleText);
+  const std::string answer = host.InputLine(70, LetterCase::Upper);
+  const std::string solution = StripLineBreaks(game.state.puzzleText);
   host.SetColour(0x0F);
-  ClearRow(game.visit, kPromptRow);
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
   if (SqueezeBlanks(answer) == SqueezeBlanks(solution)) {
     host.MoveCursor(35, kPromptRow);
     ColourPrint(host, "@X0ECorrect !");
-    DrawBoard(game.visit, game.state.PuzzleText, true);
+    game.state.consonantsLeft = DrawBoard(host, game.state.puzzleText, true);
     game.roundOver = true;
   } else {
     host.MoveCursor(31, kPromptRow);
@@ -141,10 +147,10 @@ void Solve(Game& game) {
 void Carry(Game& game) {
   switch (game.selected) {
     case kSpin:
-      if (game.state.ConsonantsLeft > 0) SpinWheel(game.visit);
+      if (game.state.consonantsLeft > 0) SpinWheel(game.host, game.settings, game.state);
       break;
     case kVowel:
-      if (!AllVowelsPlayed(game)) BuyVowel(game.visit);
+      if (!AllVowelsPlayed(game)) BuyVowel(game.host, game.settings, game.state);
       break;
     case kSolve:
       Solve(game);
@@ -159,16 +165,16 @@ void Carry(Game& game) {
 void PlayTurn(Game& game) {
   Host& host = game.host;
   ShowScore(game);
-  if (game.state.ConsonantsLeft == 0) {
+  if (game.state.consonantsLeft == 0) {
     host.MoveCursor(30, kMessageRow);
     host.SetColour(0x8C);
     host.PutString("No more consonants !");
   }
   host.SetColour(0x07);
-  ClearRow(game.visit, kPromptRow);
+  ClearRow(host, kPromptRow);
   ShowComment(game);
 
-  const std::int16_t key = ReadKey(host, game.visit.pendingKey);
+  const std::int16_t key = ReadKey(host, game.pendingKey);
   if (key == '6' || key == KeyRight) {
     Select(game, static_cast<std::int16_t>((game.selected + 1) % kItemCount));
   } else if (key == '4' || key == KeyLeft) {
@@ -183,28 +189,27 @@ void PlayTurn(Game& game) {
 }
 
 void SetUpRound(Game& game) {
-  Visit& visit = game.visit;
   Host& host = game.host;
   GameState& state = game.state;
 
   ClearWorkArea(host);
-  ClearRow(visit, kMenuRow);
-  ClearRow(visit, kPromptRow);
-  state.StopComment = "Stop current game, you'll get the score from last round (" +
-                      std::to_string(state.LastRoundScore) + ")";
-  if (visit.settings.ShowLetterList) {
+  ClearRow(host, kMenuRow);
+  ClearRow(host, kPromptRow);
+  state.stopComment = "Stop current game, you'll get the score from last round (" +
+                      std::to_string(state.lastRoundScore) + ")";
+  if (game.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, "@X0F\xDB@X70  Letters played :" + std::string(59, ' ') + "@X08\xDB");
   }
-  state.LettersPlayed.fill(0);
+  state.lettersPlayed.fill(0);
 
   PuzzleFileProblem problem = PuzzleFileProblem::None;
-  if (LoadPuzzle(visit, &problem)) {
+  if (LoadPuzzle(host, game.wordFilePath, state, &problem)) {
     game.roundOver = false;
   } else {
     // A file that is there but holds no pair is not reported as missing.
-    host.WriteLog(0, problem == PuzzleFileProblem::NoPuzzles ? "Gyr 1.0 : GYR.WRD holds no puzzles"
-                                                             : "Gyr 1.0 : GYR.WRD not found");
+    host.WriteLog(DoorLogLine(problem == PuzzleFileProblem::NoPuzzles ? "GYR.WRD holds no puzzles"
+                                                                      : "GYR.WRD not found"));
     host.MoveCursor(20, kPromptRow);
     ColourPrint(host, "@X0CWord list not found ! Please inform sysop.");
     host.Pause(2500);
@@ -212,11 +217,11 @@ void SetUpRound(Game& game) {
     game.playAgain = false;
   }
 
-  DrawBoard(visit, state.PuzzleText, false);
-  state.WheelPos = static_cast<std::int16_t>(host.Random() % 11);
+  state.consonantsLeft = DrawBoard(host, state.puzzleText, false);
+  state.wheelPos = static_cast<std::int16_t>(host.Random() % 11);
   host.MoveCursor(3, kTopBarRow);
   ColourPrint(host, "@X70Category : @X71");
-  host.PrintFormatted("%-45.45s", PlainText(state.PuzzleCategory).c_str());
+  host.PrintFormatted("%-45.45s", PlainText(state.puzzleCategory).c_str());
   for (std::int16_t item = 0; item < kItemCount; ++item) DrawItem(game, item, kItemColour);
   game.selected = kSpin;
   DrawItem(game, kSpin, kSelectedColour);
@@ -228,51 +233,51 @@ void PlayRound(Game& game) {
   if (!game.playAgain) return;
 
   Host& host = game.host;
-  ErasePointer(game.visit);
+  ErasePointer(host, game.state.wheelPos);
   host.MoveCursor(25, kMessageRow);
   ColourPrint(host, "P@X07lay another game ? ");
   // Banked as the round is solved: a visit cut off at the question keeps it.
-  game.state.LastRoundScore = game.state.Score;
-  game.playAgain = host.AskYesNo(1);
+  game.state.lastRoundScore = game.state.score;
+  game.playAgain = host.AskYesNo(true);
   FlushKeys(host);  // the Enter after a Y is no spin, nor a pick at the main menu
-  ClearRow(game.visit, kMessageRow);
+  ClearRow(host, kMessageRow);
 }
 
 void EndGame(Game& game) {
-  Visit& visit = game.visit;
   Host& host = game.host;
-  game.state.InProgress = false;
-  SubmitScore(visit.highScores, UserName(host.Variables()), game.state.LastRoundScore);
-  ErasePointer(visit);
+  game.state.inProgress = false;
+  SubmitScore(game.highScores, UserName(host.Variables()), game.state.lastRoundScore);
+  ErasePointer(host, game.state.wheelPos);
   host.MoveCursor(1, kTopBarRow);
   ColourPrint(host, TitleBarText());
-  if (visit.settings.ShowLetterList) {
+  if (game.settings.showLetterList) {
     host.MoveCursor(1, kLetterListRow);
     ColourPrint(host, HelpBarText());
   }
   ColourPrint(host, "@X0F ");
-  ClearRow(visit, kPromptRow);
-  ClearRow(visit, kMessageRow);
+  ClearRow(host, kPromptRow);
+  ClearRow(host, kMessageRow);
 }
 
 }  // namespace
 
-void PlayGame(Visit& visit) {
-  Game game(visit);
-  SetActivity(visit.host, "Gyrandor : Playing");
-  visit.host.MoveCursor(1, kTopBarRow);
-  ColourPrint(visit.host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
-  game.state.Score = 0;
-  game.state.LastRoundScore = 0;
-  game.state.InProgress = true;
+void PlayGame(Host& host, const Settings& settings, PendingKey& pendingKey,
+              const std::string& wordFilePath, GameState& state, HighScoreTable& highScores) {
+  Game game{host, settings, pendingKey, wordFilePath, state, highScores};
+  SetActivity(host, "Gyrandor : Playing");
+  host.MoveCursor(1, kTopBarRow);
+  ColourPrint(host, "@X0F\xDB@X79" + std::string(77, ' ') + "@X08\xDB");
+  game.state.score = 0;
+  game.state.lastRoundScore = 0;
+  game.state.inProgress = true;
   while (game.playAgain) PlayRound(game);
   EndGame(game);
 }
 
-void SubmitUnfinishedGame(Visit& visit) {
-  if (!visit.game.InProgress) return;
-  visit.game.InProgress = false;
-  SubmitScore(visit.highScores, UserName(visit.host.Variables()), visit.game.LastRoundScore);
+void SubmitUnfinishedGame(GameState& state, HighScoreTable& highScores, std::string_view name) {
+  if (!state.inProgress) return;
+  state.inProgress = false;
+  SubmitScore(highScores, name, state.lastRoundScore);
 }
 
 std::string StripLineBreaks(std::string_view source) {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/TextLineReader.h"
+#include "game/GameState.h"
 #include "host/Host.h"
-#include "visit/Visit.h"
+#include "puzzles/TextLineReader.h"
 
 namespace gyr {
 namespace {
@@ -39,15 +39,15 @@ std::string ReadPuzzleLine(TextLineReader& reader, std::size_t capacity) {
 // The pair to play: one of those not drawn yet in this visit, every one of
 // them as likely. A file that changed its number of pairs starts afresh, and
 // so does one whose pairs have all been played.
-unsigned DrawPair(Visit& visit, unsigned pairs) {
-  std::vector<bool>& drawn = visit.game.PairsDrawn;
+unsigned DrawPair(Host& host, GameState& state, unsigned pairs) {
+  std::vector<bool>& drawn = state.pairsDrawn;
   if (drawn.size() != pairs) drawn.assign(pairs, false);
   auto left = static_cast<unsigned>(std::count(drawn.begin(), drawn.end(), false));
   if (left == 0) {
     drawn.assign(pairs, false);
     left = pairs;
   }
-  unsigned skip = static_cast<unsigned>(visit.host.Random()) % left;
+  unsigned skip = static_cast<unsigned>(host.Random()) % left;
   unsigned index = 0;
   for (;; ++index) {
     if (drawn[index]) continue;
@@ -68,13 +68,14 @@ void CutAtLineEnd(std::string& text) {
 // GYR.WRD is plain text: odd lines are categories, even lines puzzles, read
 // in pieces of at most 69 characters. It is counted afresh on every call so
 // that an edited file counts from the next round on.
-bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem) {
+bool LoadPuzzle(Host& host, const std::string& wordFilePath, GameState& state,
+                PuzzleFileProblem* problem) {
   PuzzleFileProblem ignored = PuzzleFileProblem::None;
   PuzzleFileProblem& why = problem != nullptr ? *problem : ignored;
   why = PuzzleFileProblem::Missing;
   std::uint16_t lines = 0;
   {
-    TextLineReader counter(visit.WordFilePath);
+    TextLineReader counter(wordFilePath);
     if (!counter.IsOpen()) return false;
     lines = CountLines(counter);
   }
@@ -84,15 +85,15 @@ bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem) {
     return false;
   }
 
-  TextLineReader reader(visit.WordFilePath);
+  TextLineReader reader(wordFilePath);
   if (!reader.IsOpen()) return false;
   why = PuzzleFileProblem::None;
-  const unsigned index = DrawPair(visit, pairs);
+  const unsigned index = DrawPair(host, state, pairs);
   for (unsigned i = 0; i < 2 * index; ++i) reader.SkipLine();
   std::string category = ReadPuzzleLine(reader, kCategoryCapacity);
   std::string text = ReadPuzzleLine(reader, kPuzzleCapacity);
-  visit.game.PuzzleCategory = std::move(category);
-  visit.game.PuzzleText = std::move(text);
+  state.puzzleCategory = std::move(category);
+  state.puzzleText = std::move(text);
   return true;
 }
 

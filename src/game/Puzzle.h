@@ -1,23 +1,24 @@
 // GYR.WRD: category and puzzle lines in pairs, one pair drawn per round.
 #pragma once
 
-#include <cstddef>
 #include <string>
+
+#include "puzzles/PuzzleLimits.h"
 
 namespace gyr {
 
-struct Visit;
-
-inline constexpr std::size_t kCategoryCapacity = 40;
-inline constexpr std::size_t kPuzzleCapacity = 68;
+class Host;
+struct GameState;
 
 enum class PuzzleFileProblem { None, Missing, NoPuzzles };
 
-// Draws one pair of visit.WordFilePath into visit.game.PuzzleCategory and
-// PuzzleText. No pair comes twice in a visit until every pair of the file has
-// been drawn. False when the file cannot be opened or holds no pair (problem
-// tells which); the texts are then left as they were.
-bool LoadPuzzle(Visit& visit, PuzzleFileProblem* problem = nullptr);
+// Draws one pair of the file at wordFilePath into state.puzzleCategory and
+// puzzleText, with the host's random generator. No pair comes twice in a
+// visit until every pair of the file has been drawn (state.pairsDrawn).
+// False when the file cannot be opened or holds no pair (problem tells
+// which); the texts are then left as they were.
+bool LoadPuzzle(Host& host, const std::string& wordFilePath, GameState& state,
+                PuzzleFileProblem* problem = nullptr);
 
 // Ends text at its first CR or LF; a text without either stays as it is.
 void CutAtLineEnd(std::string& text);

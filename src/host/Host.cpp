@@ -9,25 +9,25 @@
 namespace gyr {
 
 std::string UserName(const HostVariables& vars) {
-  const auto* begin = vars.UserRecord.data() + kUserNameOffset;
+  const auto* begin = vars.userRecord.data() + kUserNameOffset;
   const auto* end = std::find(begin, begin + kUserNameSize, std::uint8_t{0});
   return std::string(begin, end);
 }
 
 void SetUserName(HostVariables& vars, std::string_view name) {
-  auto* field = vars.UserRecord.data() + kUserNameOffset;
+  auto* field = vars.userRecord.data() + kUserNameOffset;
   std::memset(field, 0, kUserNameSize);
   std::memcpy(field, name.data(), std::min(name.size(), kUserNameSize - 1));
 }
 
 std::uint32_t TerminalFlags(const HostVariables& vars) {
-  const auto* p = vars.UserRecord.data() + kTerminalFlagsOffset;
+  const auto* p = vars.userRecord.data() + kTerminalFlagsOffset;
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
 }
 
 void SetTerminalFlags(HostVariables& vars, std::uint32_t flags) {
-  auto* p = vars.UserRecord.data() + kTerminalFlagsOffset;
+  auto* p = vars.userRecord.data() + kTerminalFlagsOffset;
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(flags >> (8 * i));
 }
 

@@ -8,17 +8,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace gyr {
 
-// Handler kinds a door can install with the host.
-inline constexpr int kHandlerLocalKey = 6;  // gets a local key, returns non-zero when taken
-inline constexpr int kHandlerHangUp = 7;    // called when the visit is cut off; returns 0
+// What the door asks the host to call on its own: a key of the host's local
+// keyboard (in extended form; true when the door took it), and the cut-off of
+// the visit. An empty function stands for none.
+using LocalKeyHandler = std::function<bool(std::uint16_t key)>;
+using HangUpHandler = std::function<void()>;
 
-// One handler signature serves both kinds; kind 7 gets a key of 0 and ignores it.
-using HandlerFunction = int (*)(void* context, std::uint16_t key);
+// How InputLine takes letters.
+enum class LetterCase { AsTyped, Upper };
 
 // The caller's user record as the host lays it out.
 inline constexpr std::size_t kUserRecordSize = 1024;
@@ -31,13 +35,12 @@ inline constexpr std::uint32_t kTerminalAnsi = 0x0002;
 inline constexpr std::uint32_t kTerminalAvatar = 0x2000;
 inline constexpr std::uint32_t kTerminalAnsiFull = 0x4000;
 
-// The fields and services below keep the fixed names BBS hosts give them
-// (UserRecord, NodeNumber, PutChar, WaitKey, ...), whatever the house style.
+// What the host tells the door about the caller and the system.
 struct HostVariables {
-  std::array<std::uint8_t, kUserRecordSize> UserRecord{};
-  std::uint16_t NodeNumber = 1;
-  std::string SystemPath = "./";  // always ends with the path separator
-  std::int16_t NodeCount = 1;
+  std::array<std::uint8_t, kUserRecordSize> userRecord{};
+  std::uint16_t nodeNumber = 1;
+  std::string systemPath = "./";  // always ends with the path separator
+  std::int16_t nodeCount = 1;
 };
 
 // Reads and writes the fields of a user record.
@@ -70,38 +73,36 @@ class Host {
 
   // Input. PollKey answers a waiting byte or 0 without waiting for a caller;
   // WaitKey waits for one and echoes nothing. A caller who hangs up while the
-  // door waits ends the visit: the kind-7 handler runs, then ExitToHost.
+  // door waits ends the visit: the hang-up handler runs, then ExitToHost.
   virtual int PollKey() = 0;
   virtual int WaitKey() = 0;
-  // Reads a line at the cursor; mode 2 turns letters to upper case.
-  virtual std::string InputLine(int maxLength, int mode) = 0;
-  virtual bool AskYesNo(int defaultAnswer) = 0;  // 1: Enter means yes
+  // Reads a line of at most maxLength characters at the cursor.
+  virtual std::string InputLine(int maxLength, LetterCase letters) = 0;
+  virtual bool AskYesNo(bool yesByDefault) = 0;  // Enter gives the default
 
   virtual void Pause(std::uint32_t milliseconds) = 0;
-  virtual void WriteLog(int level, std::string_view text) = 0;
+  virtual void WriteLog(std::string_view text) = 0;
   // Shows name.ANS, name.ASC or name from the system directory; false when none.
   virtual bool ShowDisplayFile(std::string_view name, std::string_view argument) = 0;
-  // Action 60 waits until the caller is ready (the data is the prompt shown).
-  virtual void RunMenuAction(int action, std::string_view data) = 0;
+  // Shows prompt (the host's own when it is empty) and waits for Enter; the
+  // screen is then as it was.
+  virtual void WaitForEnter(std::string_view prompt) = 0;
   // Called once after the title file: the host may settle its output here.
   virtual void AfterTitle() = 0;
 
-  virtual void InstallHandler(int kind, HandlerFunction handler, void* context) = 0;
-  virtual void RemoveHandler(int kind, HandlerFunction handler, void* context) = 0;
+  // Each replaces the handler before it; an empty function removes it.
+  virtual void SetLocalKeyHandler(LocalKeyHandler handler) = 0;
+  virtual void SetHangUpHandler(HangUpHandler handler) = 0;
 
-  // Copies the value of key into destination, cut to size - 1 characters, and
-  // leaves destination as it was when the key is absent. The result is
-  // non-zero when the key is there with a value other than empty, 0, No, Off
-  // or False.
-  virtual int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                         std::size_t size) = 0;
+  // The value of key in the INI file at path, none when the key is absent.
+  virtual std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) = 0;
 
   virtual std::uint32_t Time() = 0;  // seconds
   virtual int Random() = 0;          // 0 to 0x7FFF
   virtual void SeedRandom(std::uint32_t seed) = 0;
 
   // How the host cut the visit off ("hang-up", "idle", "time limit",
-  // "signal"), for the kind-7 handler's log line.
+  // "signal"), for the hang-up handler's log line.
   virtual std::string_view CutOffReason() const { return "hang-up"; }
 
   // Ends the door at once, from any depth; the door's result is 0.

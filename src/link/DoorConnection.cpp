@@ -22,14 +22,22 @@ bool IsStreamSocket(int fd) {
 
 }  // namespace
 
-std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::string& note) {
+SocketKind DefaultSocketKind(const DropFileInfo& info) {
+  return info.host == DropFileHost::Synchronet ? SocketKind::Raw : SocketKind::Telnet;
+}
+
+std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::string& note,
+                                               SocketKind kind) {
   note.clear();
   const std::string handle = std::to_string(info.handle);
   switch (info.commType) {
     case 2:
       // Some hosts write type 2 with handle -1 (or a stale number) for doors
       // they run on standard input and output.
-      if (IsStreamSocket(info.handle)) return std::make_unique<TelnetConnection>(info.handle);
+      if (IsStreamSocket(info.handle)) {
+        if (kind == SocketKind::Raw) return std::make_unique<FdConnection>(info.handle);
+        return std::make_unique<TelnetConnection>(info.handle);
+      }
       note = "handle " + handle + " is not an open socket; using standard input and output";
       return nullptr;
     case 1:

@@ -96,6 +96,9 @@ void RealHost::Output(std::uint8_t byte) {
     encoder_.PutPlain(byte);
   } else {
     encoder_.Put(byte);
+    // The door's screens leave row 24 to the host: a clear takes the time
+    // warning with it, so it goes back at once.
+    if (byte == 0x0C && !timeNotice_.empty()) ReturnTo(WriteRow24(timeNotice_, kNoticeColour));
   }
   if (encoder_.PendingBytes() > kFlushAbove) Flush();
 }
@@ -192,7 +195,11 @@ int RealHost::TakeKey() {
   if (noticeUp_) {
     noticeUp_ = false;
     // A warning gives way to what row 24 held before it (already clean).
-    ReturnTo(WriteRow24(row24Text_, kPromptColour));
+    if (row24Text_.empty() && !timeNotice_.empty()) {
+      ReturnTo(WriteRow24(timeNotice_, kNoticeColour));
+    } else {
+      ReturnTo(WriteRow24(row24Text_, kPromptColour));
+    }
   }
   return decoder_.Next();
 }
@@ -266,7 +273,7 @@ int RealHost::WaitKey() {
   }
 }
 
-std::string RealHost::InputLine(int maxLength, int mode) {
+std::string RealHost::InputLine(int maxLength, LetterCase letters) {
   std::string line;
   for (;;) {
     int key = WaitKey();
@@ -283,7 +290,7 @@ std::string RealHost::InputLine(int maxLength, int mode) {
       continue;
     }
     if (!Printable(key) || static_cast<int>(line.size()) >= maxLength) continue;
-    if (mode == 2 && key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (letters == LetterCase::Upper && key >= 'a' && key <= 'z') key -= 'a' - 'A';
     line += static_cast<char>(key);
     Output(static_cast<std::uint8_t>(key));
   }
@@ -307,8 +314,7 @@ void RealHost::SkipEscapeSequence() {
   }
 }
 
-bool RealHost::AskYesNo(int defaultAnswer) {
-  const bool yesByDefault = defaultAnswer == 1;
+bool RealHost::AskYesNo(bool yesByDefault) {
   PutString(yesByDefault ? "[Y/n] " : "[y/N] ");
   bool yes = yesByDefault;
   for (;;) {
@@ -345,7 +351,10 @@ void RealHost::Pause(std::uint32_t milliseconds) {
 void RealHost::CheckSignal() {
   if (!hungUp_ && options_.hangUpSignalled && options_.hangUpSignalled()) {
     callerGone_ = true;
-    HangUp("ended by a signal");
+    // Hosts send SIGHUP when the caller's line drops; any other signal
+    // asks the door to stop.
+    HangUp(options_.signalWasHangUp && options_.signalWasHangUp() ? "caller hung up (SIGHUP)"
+                                                                  : "ended by a signal");
   }
 }
 
@@ -377,9 +386,22 @@ void RealHost::WarnOfTimeLimit(std::int64_t leftMs) {
     due = true;
   }
   if (!due) return;
+  if (titleUp_) {
+    timeWarningHeld_ = true;
+    return;
+  }
+  ShowTimeNotice(leftMs);
+}
+
+void RealHost::ShowTimeNotice(std::int64_t leftMs) {
   const std::int64_t minutes = (leftMs + 59'999) / 60'000;
-  ShowNotice("Your time for this call ends in " + std::to_string(minutes) +
-             (minutes == 1 ? " minute." : " minutes."));
+  timeNotice_ = RowText("Your time for this call ends in " + std::to_string(minutes) +
+                        (minutes == 1 ? " minute." : " minutes."));
+  // It outlasts the next key, unless it covers a pause's prompt: the key
+  // brings the prompt back, and the warning returns when the pause is over.
+  noticeUp_ = !row24Text_.empty();
+  ShowOnRow24(timeNotice_, kNoticeColour);
+  Flush();
 }
 
 void RealHost::ShowNotice(std::string_view text) {
@@ -422,38 +444,44 @@ void RealHost::HangUp(std::string_view logText) {
   if (!hungUp_) {
     hungUp_ = true;
     cutOffReason_ = CutOffReasonOf(logText);
-    WriteLog(0, "Gyrandor host: " + std::string(logText));
-    const auto it = handlers_.find(kHandlerHangUp);
-    if (it != handlers_.end()) it->second.first(it->second.second, 0);
+    WriteLog("Gyrandor host: " + std::string(logText));
+    if (hangUpHandler_) hangUpHandler_();
   }
   ExitToHost();
 }
 
 // ---- Services ---------------------------------------------------------------
 
-void RealHost::WriteLog(int /*level*/, std::string_view text) {
-  const std::string path =
-      options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
-  AppendLogLine(path, Variables().NodeNumber, text,
-                static_cast<std::time_t>(clock_->WallSeconds()));
+std::string RealHost::LogPath() const {
+  return options_.logPath.empty() ? Variables().systemPath + "GYR.LOG" : options_.logPath;
+}
+
+void RealHost::WriteLog(std::string_view text) {
+  if (!AppendLogLine(LogPath(), Variables().nodeNumber, text,
+                     static_cast<std::time_t>(clock_->WallSeconds())) &&
+      unlogged_.size() < kUnloggedKept) {
+    // A save that failed says what it lost only here: it must not be lost too.
+    unlogged_.emplace_back(text);
+  }
 }
 
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
   const bool ansi =
       (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
-  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi);
+  // The first display file is the title, whose pause follows (see WaitForEnter).
+  if (!titleDone_) titleUp_ = true;
+  const auto bytes = ReadDisplayFile(Variables().systemPath, name, ansi);
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;
 }
 
-void RealHost::RunMenuAction(int action, std::string_view data) {
-  if (action != 60) {
-    WriteLog(0, "Gyrandor host: menu action " + std::to_string(action) + " is not supported");
-    return;
-  }
-  // The prompt stays on row 24, the cursor after it, until Enter comes.
-  row24Text_ = RowText(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
+void RealHost::WaitForEnter(std::string_view prompt) {
+  // The prompt stays on row 24, the cursor after it, until Enter comes. It
+  // takes the row from a time warning given before; one given during the
+  // wait stays after it.
+  timeNotice_.clear();
+  row24Text_ = RowText(prompt.empty() ? std::string_view("Press [ENTER] to continue") : prompt);
   const DoorPlace place = WriteRow24(row24Text_, kPromptColour);
   while (WaitKey() != '\r') {
   }
@@ -462,26 +490,33 @@ void RealHost::RunMenuAction(int action, std::string_view data) {
   encoder_.SetColour(kPromptColour);
   encoder_.ClearToEol();
   ReturnTo(place);
+  if (titleUp_) {
+    // The title's pause is over: a warning that came due meanwhile is shown now.
+    titleUp_ = false;
+    titleDone_ = true;
+    if (timeWarningHeld_ && deadlineMs_) {
+      timeWarningHeld_ = false;
+      ShowTimeNotice(std::max<std::int64_t>(0, *deadlineMs_ - clock_->MonotonicMs()));
+    }
+  } else if (!timeNotice_.empty()) {
+    ReturnTo(WriteRow24(timeNotice_, kNoticeColour));
+  }
 }
 
-void RealHost::InstallHandler(int kind, HandlerFunction handler, void* context) {
-  handlers_[kind] = {handler, context};
-}
+// The real host has no local keyboard of its own: its local game is the
+// caller's terminal, whose keys come in as the caller's.
+void RealHost::SetLocalKeyHandler(LocalKeyHandler /*handler*/) {}
 
-void RealHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
-  // By kind alone: a handler left behind could be called on a context that is gone.
-  handlers_.erase(kind);
-}
+void RealHost::SetHangUpHandler(HangUpHandler handler) { hangUpHandler_ = std::move(handler); }
 
 void RealHost::SeedRandom(std::uint32_t seed) {
   // --seed is used as it is, so that a game can be played again exactly.
   random_.Seed(options_.seed ? *options_.seed
-                             : MixSeed(seed, Variables().NodeNumber, options_.seedMix));
+                             : MixSeed(seed, Variables().nodeNumber, options_.seedMix));
 }
 
-int RealHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                         std::size_t size) {
-  return ReadIniValue(path, key, destination, size);
+std::optional<std::string> RealHost::ReadIniKey(const std::string& path, std::string_view key) {
+  return FindIniValue(path, key);
 }
 
 }  // namespace gyr

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ansi/AnsiEncoder.h"
 #include "ansi/KeyDecoder.h"
@@ -34,6 +35,13 @@ struct RealHostOptions {
   std::string logPath;  // empty: GYR.LOG in the system directory
   // Tells whether a hang-up signal has arrived; empty: never.
   std::function<bool()> hangUpSignalled;
+  // Standard error is not the caller's line (a local game, a door on a
+  // socket of its own): log lines that could not be written may be told
+  // there once the visit is over.
+  bool standardErrorFree = false;
+  // Tells whether that signal was SIGHUP, the host's word that the caller
+  // hung up; empty: no.
+  std::function<bool()> signalWasHangUp;
 };
 
 class RealHost final : public Host {
@@ -73,6 +81,12 @@ class RealHost final : public Host {
   // done. None with --fast, nor once the caller has gone; never throws.
   void WaitForGoodbyeToShow();
   bool HungUp() const { return hungUp_; }
+  // The log lines that could not be written (the first kUnloggedKept of
+  // them), for main to tell where options say standard error is free.
+  static constexpr std::size_t kUnloggedKept = 32;
+  const std::vector<std::string>& UnloggedLines() const { return unlogged_; }
+  bool StandardErrorFree() const { return options_.standardErrorFree; }
+  std::string LogPath() const;
 
   void PutChar(std::uint8_t character) override;
   void PutString(std::string_view text) override;
@@ -86,17 +100,16 @@ class RealHost final : public Host {
   }
   int PollKey() override;
   int WaitKey() override;
-  std::string InputLine(int maxLength, int mode) override;
-  bool AskYesNo(int defaultAnswer) override;
+  std::string InputLine(int maxLength, LetterCase letters) override;
+  bool AskYesNo(bool yesByDefault) override;
   void Pause(std::uint32_t milliseconds) override;
-  void WriteLog(int level, std::string_view text) override;
+  void WriteLog(std::string_view text) override;
   bool ShowDisplayFile(std::string_view name, std::string_view argument) override;
-  void RunMenuAction(int action, std::string_view data) override;
+  void WaitForEnter(std::string_view prompt) override;
   void AfterTitle() override { Flush(); }
-  void InstallHandler(int kind, HandlerFunction handler, void* context) override;
-  void RemoveHandler(int kind, HandlerFunction handler, void* context) override;
-  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) override;
+  void SetLocalKeyHandler(LocalKeyHandler handler) override;
+  void SetHangUpHandler(HangUpHandler handler) override;
+  std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) override;
   std::uint32_t Time() override { return clock_->WallSeconds(); }
   int Random() override { return random_.Next(); }
   void SeedRandom(std::uint32_t seed) override;
@@ -121,6 +134,7 @@ class RealHost final : public Host {
   void CheckSignal();
   void CheckLimits();
   void WarnOfTimeLimit(std::int64_t leftMs);
+  void ShowTimeNotice(std::int64_t leftMs);
   // A warning on row 24 until the next key.
   void ShowNotice(std::string_view text);
   bool PlainCaller() const { return !options_.ansi; }
@@ -148,7 +162,7 @@ class RealHost final : public Host {
   AnsiEncoder encoder_;
   KeyDecoder decoder_;
   Lcg random_;
-  std::map<int, std::pair<HandlerFunction, void*>> handlers_;
+  HangUpHandler hangUpHandler_;
 
   int emptyPolls_ = 0;    // empty polls since the last key or output
   int escPollsLeft_ = 0;  // polls of the door's wait after an ESC
@@ -156,7 +170,15 @@ class RealHost final : public Host {
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;
-  bool noticeUp_ = false;         // a warning stands on row 24
+  bool noticeUp_ = false;  // a warning stands on row 24 until the next key
+  // The time-limit warning last given: it stays on row 24, drawn again after
+  // the door clears the screen, until a menu action's prompt takes the row.
+  std::string timeNotice_;
+  // The title is up (shown, its pause not over yet): a time warning due now
+  // would be overwritten by the pause's prompt, so it waits for the pause.
+  bool titleUp_ = false;
+  bool titleDone_ = false;
+  bool timeWarningHeld_ = false;
   int timeWarnings_ = 0;          // time-limit warnings given
   std::int64_t heldSinceMs_ = 0;  // when the decoder began to hold a sequence
   std::string row24Text_;         // what row 24 shows when no notice is up
@@ -166,6 +188,7 @@ class RealHost final : public Host {
   bool callerGone_ = false;       // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
   std::string_view cutOffReason_ = "hang-up";
+  std::vector<std::string> unlogged_;
 };
 
 }  // namespace gyr

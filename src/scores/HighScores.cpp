@@ -7,16 +7,16 @@
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
-#include "visit/Visit.h"
+#include "settings/LogPrefix.h"
 
 namespace gyr {
 namespace {
 
 // One line for the sysop: why the save did not happen and what it would have
 // kept, so that the results can be entered by hand.
-void LogLostResults(Visit& visit, const std::string& reason) {
-  std::string line = "Gyr 1.0 : high scores not saved (" + reason + ")";
-  const auto& submitted = visit.highScores.submitted;
+void LogLostResults(Host& host, HighScoreTable& table, const std::string& reason) {
+  std::string line = DoorLogLine("high scores not saved (" + reason + ")");
+  const auto& submitted = table.submitted;
   if (submitted.empty()) {
     line += "; this visit had no results";
   } else {
@@ -25,52 +25,51 @@ void LogLostResults(Visit& visit, const std::string& reason) {
       line += (i == 0 ? " " : ", ") + submitted[i].name + " " + std::to_string(submitted[i].score);
     }
   }
-  visit.host.WriteLog(0, line);
+  host.WriteLog(line);
   // Logged once: a second save on the way out (a hang-up during the
   // farewell) would only say it again.
-  visit.highScores.submitted.clear();
+  table.submitted.clear();
 }
 
 }  // namespace
 
-void LoadHighScores(Visit& visit) {
-  HighScoreTable& table = visit.highScores;
+void LoadHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable& table) {
   int error = 0;
-  table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
+  table.loadedBytes = ReadScoreFile(scoreFilePath, &error);
   if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
-    visit.host.WriteLog(0,
-                        "Gyr 1.0 : GYR.STF is " +
-                            std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
-                            "; it is not used");
+    host.WriteLog(DoorLogLine(
+        "GYR.STF is " + std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
+        "; it is not used"));
   }
   DecodeScoreRecords(table.loadedBytes.value_or(std::string()), table);
   table.loaded = true;
   table.submitted.clear();
 }
 
-void SaveHighScores(Visit& visit, const LockWait& wait) {
-  HighScoreTable& table = visit.highScores;
-  switch (ScoreFileStatus(visit.ScoreFilePath)) {
+void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable& table,
+                    const LockWait& wait) {
+  switch (ScoreFileStatus(scoreFilePath)) {
     case ScoreFileState::ReadOnly:
       return;  // the sysop keeps the file as it is
     case ScoreFileState::Refused:
-      return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
-                                       ? "GYR.STF is a symbolic link"
-                                       : "GYR.STF is not a regular file or cannot be looked at");
+      return LogLostResults(host, table,
+                            IsSymbolicLink(scoreFilePath)
+                                ? "GYR.STF is a symbolic link"
+                                : "GYR.STF is not a regular file or cannot be looked at");
     case ScoreFileState::Missing:
     case ScoreFileState::Writable:
       break;
   }
-  const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
-  if (!lock.Held()) return LogLostResults(visit, lock.Reason());
+  const FolderLock lock(ScoreLockPath(scoreFilePath), wait);
+  if (!lock.Held()) return LogLostResults(host, table, lock.Reason());
 
   // Another node may have saved since this visit loaded: its results stay,
   // and this visit's enter by the same rules, in the order they were played.
   HighScoreTable fresh = table;
   int error = 0;
-  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
+  const std::optional<std::string> now = ReadScoreFile(scoreFilePath, &error);
   if (!now && error != ENOENT) {
-    return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
+    return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(error));
   }
   if (!table.loaded || now != table.loadedBytes) {
     DecodeScoreRecords(now.value_or(std::string()), fresh);
@@ -81,7 +80,7 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
 
   const std::string bytes = EncodeScoreRecords(fresh);
   std::string reason;
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
+  if (!ReplaceScoreFile(scoreFilePath, bytes, reason)) return LogLostResults(host, table, reason);
 
   // Saved: what is on disk is now this visit's starting point, so a second
   // save (a hang-up during the farewell) enters nothing twice.
@@ -91,8 +90,9 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   table.submitted.clear();
 }
 
-void SaveHighScoresAfterHangUp(Visit& visit) {
-  if (visit.highScores.loaded && !visit.highScores.submitted.empty()) SaveHighScores(visit);
+void SaveHighScoresAfterHangUp(Host& host, const std::string& scoreFilePath,
+                               HighScoreTable& table) {
+  if (table.loaded && !table.submitted.empty()) SaveHighScores(host, scoreFilePath, table);
 }
 
 }  // namespace gyr

@@ -9,7 +9,7 @@
 namespace gyr {
 namespace {
 
-constexpr std::int16_t kCandidateSlot = HighScorePlaces;
+constexpr std::int16_t kCandidateSlot = kHighScorePlaces;
 
 // The name as the table holds it: up to its first NUL, at most 25 characters.
 std::string_view CutName(std::string_view name) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "visit/HighScoreTable.h"
+#include "scores/HighScoreTable.h"
 
 namespace gyr {
 

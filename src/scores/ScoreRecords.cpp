@@ -26,7 +26,7 @@ HighScoreEntry DefaultHighScoreEntry() {
 }
 
 void DecodeScoreRecords(std::string_view bytes, HighScoreTable& table) {
-  for (std::size_t place = 0; place < HighScorePlaces; ++place) {
+  for (std::size_t place = 0; place < kHighScorePlaces; ++place) {
     HighScoreEntry& entry = table.slots[place];
     const std::size_t start = place * kScoreRecordSize;
     if (start + kScoreRecordSize > bytes.size()) {
@@ -43,7 +43,7 @@ void DecodeScoreRecords(std::string_view bytes, HighScoreTable& table) {
 
 std::string EncodeScoreRecords(const HighScoreTable& table) {
   std::string bytes(kScoreFileSize, '\0');
-  for (std::size_t place = 0; place < HighScorePlaces; ++place) {
+  for (std::size_t place = 0; place < kHighScorePlaces; ++place) {
     char* record = bytes.data() + place * kScoreRecordSize;
     std::memcpy(record, table.slots[place].name.data(), kHighScoreNameSize);
     WriteLittleEndian32(table.slots[place].score, record + kScoreOffset);

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "visit/HighScoreTable.h"
+#include "scores/HighScoreTable.h"
 
 namespace gyr {
 
 inline constexpr std::size_t kScoreRecordSize = 30;
-inline constexpr std::size_t kScoreFileSize = kScoreRecordSize * HighScorePlaces;
+inline constexpr std::size_t kScoreFileSize = kScoreRecordSize * kHighScorePlaces;
 
 // "Gyrandor" with 0: every place of a missing file, and the candidate for a
 // result of 0.

@@ -73,6 +73,7 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   hostOptions.seedMix = ProcessRandomValue();
   hostOptions.logPath = options.logPath;
   hostOptions.hangUpSignalled = HangUpSignalled;
+  hostOptions.signalWasHangUp = HangUpWasSighup;
 
   RealHost host(OpenServedConnection(caller), std::move(hostOptions));
   HostVariables& variables = host.Variables();
@@ -80,18 +81,18 @@ int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
   // text in CP437.
   SetUserName(variables, caller.name);
   SetTerminalFlags(variables, kTerminalAnsi);
-  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
-  variables.SystemPath = options.systemPath;
+  variables.nodeNumber = static_cast<std::uint16_t>(caller.node);
+  variables.nodeCount = static_cast<std::int16_t>(caller.nodeCount);
+  variables.systemPath = options.systemPath;
   host.WriteLog(
-      0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address, caller.utf8));
+      CallerEntersText(caller.name, caller.node, "telnet from " + caller.address, caller.utf8));
 
   int status = 0;
   try {
     visit(host);
   } catch (const DoorExit&) {
   } catch (const std::exception& e) {
-    host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
+    host.WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
     status = 1;
   }
   host.WaitForGoodbyeToShow();

@@ -6,10 +6,13 @@
 namespace gyr {
 namespace {
 
-// The one piece of global state: a signal handler can do nothing else.
+// The one piece of global state: a signal handler can do nothing else. It
+// holds the first of the signals to arrive.
 volatile std::sig_atomic_t hangUpSignal = 0;
 
-extern "C" void NoteHangUp(int) { hangUpSignal = 1; }
+extern "C" void NoteHangUp(int signal) {
+  if (hangUpSignal == 0) hangUpSignal = signal;
+}
 
 }  // namespace
 
@@ -29,5 +32,7 @@ void WatchHangUpSignals() {
 }
 
 bool HangUpSignalled() { return hangUpSignal != 0; }
+
+bool HangUpWasSighup() { return hangUpSignal == SIGHUP; }
 
 }  // namespace gyr

@@ -11,4 +11,8 @@ void WatchHangUpSignals();
 // True once one of the signals has arrived.
 bool HangUpSignalled();
 
+// True when the first of them was SIGHUP: the host telling the door that the
+// caller has hung up, rather than asking it to stop (SIGTERM, SIGINT).
+bool HangUpWasSighup();
+
 }  // namespace gyr

@@ -112,12 +112,11 @@ void FlushKeys(Host& host) {
   }
 }
 
-int LocalKeyHook(void* context, std::uint16_t key) {
-  if (!IsLocalArrow(key)) return 0;
-  auto& pending = *static_cast<PendingKey*>(context);
+bool LocalKeyHook(PendingKey& pending, std::uint16_t key) {
+  if (!IsLocalArrow(key)) return false;
   pending.flag = 1;
   pending.code = key;
-  return 1;
+  return true;
 }
 
 }  // namespace gyr

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "visit/PendingKey.h"
+#include "term/PendingKey.h"
 
 namespace gyr {
 
@@ -34,7 +34,8 @@ std::int16_t ReadKey(Host& host, PendingKey& pending);
 std::optional<std::uint8_t> WaitPromptKey(Host& host);
 // Throws away what the caller typed ahead; leaves a pending local key alone.
 void FlushKeys(Host& host);
-// The kind-6 handler; context is the PendingKey slot.
-int LocalKeyHook(void* context, std::uint16_t key);
+// The local-key handler: parks an arrow key of the host's local keyboard in
+// the slot for ReadKey and takes it (true); leaves every other key.
+bool LocalKeyHook(PendingKey& pending, std::uint16_t key);
 
 }  // namespace gyr

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "host/Host.h"
+#include "settings/NodeActivity.h"
 #include "term/ColourPrint.h"
-#include "visit/NodeActivity.h"
 
 namespace gyr {
 namespace {

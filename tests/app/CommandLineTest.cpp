@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "app/CommandLine.h"
 #include "support/TempDir.h"
@@ -25,6 +27,49 @@ std::vector<std::string> Split(const std::string& line) {
   }
   if (!word.empty()) words.push_back(word);
   return words;
+}
+
+// The install-xtrn.ini shipped with the sample data: Synchronet's installer
+// takes a code of at most 8 characters, a name of 40 and a command line of
+// 63, and the command line must start the door in its start-up directory.
+TEST(CommandLine, TheShippedInstallXtrnIniStartsTheDoor) {
+  std::ifstream file(std::string(GYR_SOURCE_DIR) + "/data/install-xtrn.ini");
+  ASSERT_TRUE(file);
+  std::map<std::string, std::string> keys;
+  std::string section;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    const auto equals = line.find(" = ");
+    ASSERT_NE(equals, std::string::npos) << line;
+    keys[section + "." + line.substr(0, equals)] = line.substr(equals + 3);
+  }
+  EXPECT_EQ(keys[".Name"], "Gyrandor");
+  const std::string code = "prog:GYRANDOR";
+  ASSERT_TRUE(keys.count(code + ".cmd"));
+  EXPECT_LE(code.size() - 5, 8u);
+  EXPECT_LE(keys[code + ".name"].size(), 40u);
+  std::string cmd = keys[code + ".cmd"];
+  EXPECT_LE(cmd.size(), 63u);
+  const auto dropFile = cmd.find("%f");
+  ASSERT_NE(dropFile, std::string::npos);
+  cmd.replace(dropFile, 2, "/sbbs/node1/DOOR32.SYS");
+  std::vector<std::string> words = Split(cmd);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front(), "gyrandor");
+  words.erase(words.begin());
+  const CommandLineResult parsed = ParseCommandLine(words);
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->mode, RunMode::Door);
+  EXPECT_EQ(parsed.options->dropFile, "/sbbs/node1/DOOR32.SYS");
+  EXPECT_EQ(parsed.options->path, ".");
+  // Native (1<<14), several users (1<<0), socket I/O (no 1<<2); DOOR32.SYS is type 12.
+  const long settings = std::stol(keys[code + ".settings"]);
+  EXPECT_EQ(settings & ((1 << 14) | (1 << 0) | (1 << 2)), (1 << 14) | (1 << 0));
+  EXPECT_EQ(keys[code + ".type"], "12");
 }
 
 TEST(CommandLine, ReadsGoodCommandLines) {
@@ -109,7 +154,19 @@ TEST(CommandLine, ReadsGoodCommandLines) {
          EXPECT_EQ(o.connectAddress, "[::1]");
          EXPECT_EQ(o.connectPort, 65535);
        }},
-      {"--dropfile door32.sys", [](const CommandLineOptions& o) { EXPECT_FALSE(o.connectPort); }},
+      {"--dropfile door32.sys",
+       [](const CommandLineOptions& o) {
+         EXPECT_FALSE(o.connectPort);
+         EXPECT_FALSE(o.socketKind);
+         EXPECT_FALSE(o.idleGiven);
+       }},
+      {"--dropfile door32.sys --socket RAW --idle 300",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.socketKind, SocketKind::Raw);
+         EXPECT_TRUE(o.idleGiven);
+       }},
+      {"--socket telnet --dropfile door32.sys",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.socketKind, SocketKind::Telnet); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
   };
@@ -149,6 +206,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
       {"--local --connect 4123", "--connect needs --dropfile"},
+      {"--local --socket raw", "--socket needs --dropfile"},
+      {"--dropfile d --socket ssh", "--socket must be telnet or raw, not \"ssh\""},
+      {"--dropfile d --socket", "--socket needs a value"},
       {"--dropfile d --connect 0", "--connect needs [ADDRESS:]PORT with a port from 1"},
       {"--dropfile d --connect :4123", "--connect needs [ADDRESS:]PORT"},
       {"--dropfile d --connect 127.0.0.1:", "--connect needs [ADDRESS:]PORT"},

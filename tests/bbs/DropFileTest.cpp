@@ -176,6 +176,50 @@ TEST(DropFile, OddDoor32ValuesGetTheirDefaults) {
   }
 }
 
+// What each host writes on DOOR32.SYS lines 1 to 4 and 9: Synchronet names
+// itself on line 4; ENiGMA½ puts the board's name there, so the door knows it
+// by its fixed handle, baud rate and minutes.
+TEST(DropFile, Door32TellsTheHostThatWroteIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> first4;
+    std::string minutes;
+    DropFileHost host;
+  };
+  const Case cases[] = {
+      {"Synchronet", {"2", "5", "38400", "Synchronet"}, "59", DropFileHost::Synchronet},
+      {"Synchronet with a version",
+       {"0", "0", "38400", " synchronet BBS 3.20 "},
+       "59",
+       DropFileHost::Synchronet},
+      {"ENiGMA on a socket door", {"2", "-1", "115200", "Fun Board"}, "546", DropFileHost::Enigma},
+      {"ENiGMA naming itself", {"2", "-1", "115200", "ENiGMA 0.5"}, "60", DropFileHost::Enigma},
+      {"Mystic", {"2", "7", "38400", "Mystic 1.12"}, "60", DropFileHost::Unknown},
+      {"a board named after Synchronet's features",
+       {"2", "7", "38400", "My Synchronet board"},
+       "60",
+       DropFileHost::Unknown},
+      {"ENiGMA's minutes alone", {"2", "7", "38400", "Fun Board"}, "546", DropFileHost::Unknown},
+      {"no line 4", {"2", "-1", "115200", ""}, "60", DropFileHost::Unknown},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = c.first4;
+    const std::vector<std::string> rest = {"1", "Sam Ferris", "Zipper", "50", c.minutes, "1", "2"};
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    std::string error;
+    const auto info = ReadText(dir, "door32.sys", Join(lines), error);
+    ASSERT_TRUE(info.has_value()) << error;
+    EXPECT_EQ(info->host, c.host);
+  }
+  // Other drop files name no host.
+  std::string error;
+  const auto doorSys = ReadText(dir, "DOOR.SYS", Join(DoorSys()), error);
+  ASSERT_TRUE(doorSys.has_value()) << error;
+  EXPECT_EQ(doorSys->host, DropFileHost::Unknown);
+}
+
 TEST(DropFile, DoorSysAndChainTimesFollowTheOneDayRule) {
   testing::TempDir dir;
   std::vector<std::string> doorSys = DoorSys();

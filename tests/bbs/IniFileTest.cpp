@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "bbs/IniFile.h"
 #include "support/TempDir.h"
 
@@ -27,6 +30,20 @@ TEST(IniFile, ReadsKeysAndTellsOnFromOff) {
   std::string value = "kept";
   EXPECT_EQ(ReadIniValue(dir.File("NONE.INI"), "CostVowel", value, 10), 0);
   EXPECT_EQ(value, "kept");
+}
+
+// What the hosts give the door: the whole value, or none for a key that is
+// not there; an empty value is there.
+TEST(IniFile, FindsWholeValuesAndTellsAbsentFromEmpty) {
+  testing::TempDir dir;
+  dir.Write("GYR.INI", "[Gyrandor]\r\n Long = 0123456789 \r\nEmpty =\r\nlong = second\r\n");
+  EXPECT_EQ(FindIniValue(dir.File("GYR.INI"), "LONG"), std::optional<std::string>("0123456789"));
+  EXPECT_EQ(FindIniValue(dir.File("GYR.INI"), "Empty"), std::optional<std::string>(""));
+  EXPECT_EQ(FindIniValue(dir.File("GYR.INI"), "Missing"), std::nullopt);
+  EXPECT_EQ(FindIniValue(dir.File("NONE.INI"), "Long"), std::nullopt);
+  for (const char* off : {"", "0", "No", "OFF", "false"}) EXPECT_FALSE(IniSwitchOn(off)) << off;
+  for (const char* on : {"1", "Yes", "on", "True", "No way", "00"})
+    EXPECT_TRUE(IniSwitchOn(on)) << on;
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include "DoorTestHost.h"
 #include "bbs/ActivityFile.h"
 #include "door/DoorMain.h"
-#include "door/VisitSetup.h"
+#include "door/Visit.h"
+#include "door/detail/VisitSetup.h"
 #include "host/Lcg.h"
+#include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
+#include "support/WheelModel.h"
 
 namespace gyr {
 namespace {
@@ -41,8 +42,8 @@ class DoorMainTest : public ::testing::Test {
  protected:
   DoorMainTest() {
     host.SetSystemPath(dir.Path());
-    host.Variables().NodeNumber = 2;
-    host.Variables().NodeCount = 3;
+    host.Variables().nodeNumber = 2;
+    host.Variables().nodeCount = 3;
     dir.Write("GYR.INI", "EnterPEX = Press ENTER\n");
   }
   // The pause after the title answered with Enter, then the given menu keys.
@@ -73,10 +74,8 @@ TEST_F(DoorMainTest, RefusesACallerWithoutAnsiAndTouchesNothing) {
 
     EXPECT_EQ(DoorMain(refused), 0);
     ASSERT_EQ(refused.Log().size(), 2u) << flags;
-    EXPECT_EQ(refused.Log()[0].level, 0);
-    EXPECT_EQ(refused.Log()[0].text, "Gyr 1.0 - [KVB] Productions");
-    EXPECT_EQ(refused.Log()[1].level, 0);
-    EXPECT_EQ(refused.Log()[1].text, "Gyr 1.0 : User has no ANSI");
+    EXPECT_EQ(refused.Log()[0], "Gyr 1.0 - [KVB] Productions");
+    EXPECT_EQ(refused.Log()[1], "Gyr 1.0 : User has no ANSI");
     EXPECT_EQ(refused.Output(),
               "\r\nSorry, Gyrandor requires an ANSI terminal.\r\nHit [ENTER] to continue\t");
     const std::vector<std::string> events = {"log Gyr 1.0 - [KVB] Productions",
@@ -100,7 +99,7 @@ TEST_F(DoorMainTest, LetsInAnyOfTheThreeTerminalFlags) {
     caller.QueueKey(0x1B);
     EXPECT_EQ(DoorMain(caller), 0);
     EXPECT_EQ(caller.Log().size(), 2u) << flags;  // the start, and how the caller left
-    EXPECT_EQ(caller.CountEvents("install 7"), 1) << flags;
+    EXPECT_EQ(caller.CountEvents("install hang-up"), 1) << flags;
     EXPECT_EQ(caller.CountEvents("pause 300"), 1) << flags;  // reached the farewell
   }
 }
@@ -109,29 +108,29 @@ TEST_F(DoorMainTest, RunsTheVisitInOrder) {
   EXPECT_EQ(Visit("\x1B"), 0);
   const std::vector<std::string> events = {
       "log Gyr 1.0 - [KVB] Productions",
-      "install 7",
-      "install 6",
+      "install hang-up",
+      "install local-key",
       "clear",  // the title
       "display GYRTITLE",
       "after-title",
-      "menu 60 Press ENTER",
+      "wait-enter Press ENTER",
       "clear",  // the main screen
       "log Gyr 1.0 : \"Test Caller\" leaves (Esc): no game played",
-      "remove 6",
+      "remove local-key",
       "clear",  // the farewell
       "pause 50",
       "pause 50",
       "pause 300",
       "pause 50",
       "pause 50",
-      "remove 7",
+      "remove hang-up",
       "exit",
   };
   EXPECT_EQ(host.Events(), events);
   EXPECT_EQ(host.titleColumn, 79);
   EXPECT_EQ(host.titleRow, 23);
-  EXPECT_FALSE(host.HandlerInstalled(kHandlerLocalKey));
-  EXPECT_FALSE(host.HandlerInstalled(kHandlerHangUp));
+  EXPECT_FALSE(host.LocalKeyHandlerInstalled());
+  EXPECT_FALSE(host.HangUpHandlerInstalled());
   // This node's record is blank at the end; the file was made for three nodes.
   EXPECT_EQ(dir.Read(kActivityFileName), std::string(3 * kActivityRecordSize, '\0'));
   // Seeded with the low 16 bits of the time when the visit began.
@@ -146,18 +145,17 @@ class StepHost : public DoorTestHost {
   explicit StepHost(const testing::TempDir& dir) : dir_(dir) {}
   std::vector<std::string> steps;
 
-  void InstallHandler(int kind, HandlerFunction handler, void* context) override {
-    steps.push_back("install " + std::to_string(kind) + ": " + Files());
-    DoorTestHost::InstallHandler(kind, handler, context);
+  void SetLocalKeyHandler(LocalKeyHandler handler) override {
+    steps.push_back(std::string(handler ? "install" : "remove") + " local-key: " + Files());
+    DoorTestHost::SetLocalKeyHandler(std::move(handler));
   }
-  void RemoveHandler(int kind, HandlerFunction handler, void* context) override {
-    steps.push_back("remove " + std::to_string(kind) + ": " + Files());
-    DoorTestHost::RemoveHandler(kind, handler, context);
+  void SetHangUpHandler(HangUpHandler handler) override {
+    steps.push_back(std::string(handler ? "install" : "remove") + " hang-up: " + Files());
+    DoorTestHost::SetHangUpHandler(std::move(handler));
   }
-  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) override {
+  std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) override {
     steps.push_back("ini " + std::string(key));
-    return DoorTestHost::ReadIniKey(path, key, destination, size);
+    return DoorTestHost::ReadIniKey(path, key);
   }
 
  private:
@@ -176,14 +174,14 @@ class StepHost : public DoorTestHost {
 };
 
 // Settings are read between the two installs, the first activity text comes
-// after kind 7 is in place, and on leaving the table is saved before kind 6
-// goes and the record is blanked only once kind 7 is gone.
+// after the hang-up handler is in place, and on leaving the table is saved before the local-key
+// handler goes and the record is blanked only once the hang-up handler is gone.
 TEST(DoorLifecycle, InstallsReadsSavesAndClearsInOrder) {
   testing::TempDir dir;
   StepHost host(dir);
   host.SetSystemPath(dir.Path());
-  host.Variables().NodeNumber = 2;
-  host.Variables().NodeCount = 3;
+  host.Variables().nodeNumber = 2;
+  host.Variables().nodeCount = 3;
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');
   host.QueueEmptyPolls(1);
@@ -191,7 +189,7 @@ TEST(DoorLifecycle, InstallsReadsSavesAndClearsInOrder) {
   EXPECT_EQ(DoorMain(host), 0);
 
   const std::vector<std::string> steps = {
-      "install 7: STF none, node 2 none",
+      "install hang-up: STF none, node 2 none",
       "ini CostVowel",
       "ini EnterPEX",
       "ini BeepFound",
@@ -199,9 +197,9 @@ TEST(DoorLifecycle, InstallsReadsSavesAndClearsInOrder) {
       "ini CommentSpin",
       "ini CommentVowel",
       "ini CommentSolve",
-      "install 6: STF none, node 2 none",
-      "remove 6: STF 300, node 2 \"Gyrandor : Main\"",
-      "remove 7: STF 300, node 2 \"Gyrandor : Main\"",
+      "install local-key: STF none, node 2 none",
+      "remove local-key: STF 300, node 2 \"Gyrandor : Main\"",
+      "remove hang-up: STF 300, node 2 \"Gyrandor : Main\"",
   };
   EXPECT_EQ(host.steps, steps);
   EXPECT_EQ(dir.Read(kActivityFileName), std::string(3 * kActivityRecordSize, '\0'));
@@ -273,8 +271,8 @@ TEST_F(DoorMainTest, EscAndTheThirdItemGiveTheSameFarewell) {
     testing::TempDir system;
     DoorTestHost other;
     other.SetSystemPath(system.Path());
-    other.Variables().NodeNumber = 2;
-    other.Variables().NodeCount = 3;
+    other.Variables().nodeNumber = 2;
+    other.Variables().nodeCount = 3;
     system.Write("GYR.INI", "EnterPEX = Press ENTER\n");
     other.QueueEmptyPolls(1);
     other.QueueKey('\r');
@@ -288,7 +286,7 @@ TEST_F(DoorMainTest, EscAndTheThirdItemGiveTheSameFarewell) {
       }
     }
     const auto tail = [](const std::vector<std::string>& events) {
-      return std::vector<std::string>(std::find(events.begin(), events.end(), "remove 6"),
+      return std::vector<std::string>(std::find(events.begin(), events.end(), "remove local-key"),
                                       events.end());
     };
     EXPECT_EQ(tail(other.Events()), tail(host.Events())) << keys;
@@ -310,7 +308,7 @@ TEST_F(DoorMainTest, LastLogLineSaysWhetherTheCallerLeftByTheMenuOrByEsc) {
     caller.QueueKeys(c.keys);
     EXPECT_EQ(DoorMain(caller), 0);
     ASSERT_FALSE(caller.Log().empty());
-    EXPECT_EQ(caller.Log().back().text,
+    EXPECT_EQ(caller.Log().back(),
               std::string("Gyr 1.0 : \"Test Caller\" leaves ") + c.how + ": no game played");
   }
 }
@@ -326,16 +324,16 @@ TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   const auto hangup = std::find(events.begin(), events.end(), "hangup");
   ASSERT_NE(hangup, events.end());
   const std::vector<std::string> after(hangup, events.end());
-  // Kind 7 ran inside the hang-up, then ExitToHost; the handlers go with the visit.
+  // The hang-up handler ran inside the hang-up, then ExitToHost; the handlers go with the visit.
   const std::vector<std::string> expected = {
       "hangup", "log Gyr 1.0 : \"Test Caller\" leaves (hang-up): no game played", "exit",
-      "remove 6", "remove 7"};
+      "remove local-key", "remove hang-up"};
   EXPECT_EQ(after, expected);
   EXPECT_EQ(host.CountEvents("pause 300"), 0);  // no farewell
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
   EXPECT_EQ(Record(1), std::string(kActivityRecordSize, '\0'));
-  EXPECT_FALSE(host.HandlerInstalled(kHandlerHangUp));
-  EXPECT_FALSE(host.HandlerInstalled(kHandlerLocalKey));
+  EXPECT_FALSE(host.HangUpHandlerInstalled());
+  EXPECT_FALSE(host.LocalKeyHandlerInstalled());
 }
 
 TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {
@@ -346,24 +344,22 @@ TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {
             std::string(31, 'a') + std::string(31, '\0') + std::string(31, 'c'));
 }
 
+// The door seeds with the low 16 bits of the clock: the seconds to let pass
+// from the test host's start until a game on "AB CD" whose first spin, for
+// B, pays; paid gets what it pays.
+std::uint32_t SecondsToAPayingSpin(std::uint32_t& paid) {
+  const std::uint32_t start = testing::TestHost::kStartTime & 0xFFFF;
+  return testing::PayingSeed("AB CD", "B", paid, start) - start;
+}
+
 // Plays one game to a result above 0 and hangs up at the main menu: the
 // result must reach GYR.STF although the caller never left through the menu.
 TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
   dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
   // The door seeds with the clock; move the clock until the first spin of
-  // the game misses the bankrupt segment (draws: pair, pointer, steps, coin).
-  std::uint32_t wait = 0;
-  int stop = kBankruptSegment;
-  for (; stop == kBankruptSegment; ++wait) {
-    Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
-    lcg.Next();
-    const int pointer = lcg.Next() % 11;
-    int steps = 10 + lcg.Next() % 15;
-    if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1)
-      steps = 10 + lcg.Next() % 15;
-    stop = (pointer + steps) % 11;
-  }
-  host.Pause((wait - 1) * 1000);
+  // the game misses the bankrupt segment.
+  std::uint32_t paid = 0;
+  host.Pause(SecondsToAPayingSpin(paid) * 1000);
   host.QueueEmptyPolls(1);
   host.QueueKey('\r');  // the title pause
   host.QueueEmptyPolls(1);
@@ -382,7 +378,7 @@ TEST_F(DoorMainTest, HangUpAfterAFinishedGameKeepsItsResult) {
   EXPECT_EQ(file.substr(0, 12), std::string("Test Caller") + '\0');
   const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
                                                 static_cast<unsigned char>(file[27]) << 8);
-  EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+  EXPECT_EQ(score, paid);
   EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
 }
 
@@ -410,19 +406,8 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
     host.SetSystemPath(dir.Path());
     dir.Write("GYR.WRD", "TEST\r\nAB CD\r\n");
     // Clock seeds until the first spin misses the bankrupt segment.
-    std::uint32_t wait = 0;
-    int stop = kBankruptSegment;
-    for (; stop == kBankruptSegment; ++wait) {
-      Lcg lcg((testing::TestHost::kStartTime + wait) & 0xFFFF);
-      lcg.Next();
-      const int pointer = lcg.Next() % 11;
-      int steps = 10 + lcg.Next() % 15;
-      if ((pointer + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) {
-        steps = 10 + lcg.Next() % 15;
-      }
-      stop = (pointer + steps) % 11;
-    }
-    host.Pause((wait - 1) * 1000);
+    std::uint32_t paid = 0;
+    host.Pause(SecondsToAPayingSpin(paid) * 1000);
     for (const char* keys : {"\r", "\r", "\r"}) {  // the title pause, play, spin
       host.QueueEmptyPolls(1);
       host.QueueKeys(keys);
@@ -451,25 +436,19 @@ TEST(DoorCutOff, GameCutOffKeepsItsBankedScore) {
     if (c.placed) {
       const auto score = static_cast<std::uint32_t>(static_cast<unsigned char>(file[26]) |
                                                     static_cast<unsigned char>(file[27]) << 8);
-      EXPECT_EQ(score, static_cast<std::uint32_t>(kWheelValues[static_cast<std::size_t>(stop)]));
+      EXPECT_EQ(score, paid);
     }
   }
 }
 
-TEST(VisitSetup, FillsTheTablesAndPathsWhole) {
+TEST(VisitSetup, UsesTheSystemDirectoryWhole) {
   testing::TestHost host;
   const std::string longDirectory = "/" + std::string(200, 'd') + "/";
   host.SetSystemPath(longDirectory);
   gyr::Visit visit(host);
-  FillVisitTables(visit);
-  const std::array<std::int16_t, 11> wheel = {400, 1000, 600, 200, 2000, 0,
-                                              700, 500,  100, 900, 300};
-  EXPECT_EQ(visit.WheelValues, wheel);
-  EXPECT_EQ(visit.MenuDescriptions[0], "Play Gyrandor");
-  EXPECT_EQ(visit.MenuDescriptions[1], "View the high scores");
-  EXPECT_EQ(visit.MenuDescriptions[2], "Leave Gyrandor, go back to the BBS");
-  EXPECT_EQ(visit.WordFilePath, longDirectory + "GYR.WRD");
-  EXPECT_EQ(visit.ScoreFilePath, longDirectory + "GYR.STF");
+  PrepareVisit(visit);
+  EXPECT_EQ(visit.wordFilePath, longDirectory + "GYR.WRD");
+  EXPECT_EQ(visit.scoreFilePath, longDirectory + "GYR.STF");
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 
 #include "bbs/ActivityFile.h"
 #include "door/MainMenu.h"
-#include "door/VisitSetup.h"
+#include "door/Visit.h"
+#include "door/detail/VisitSetup.h"
+#include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -37,11 +37,12 @@ const int kDescriptionBlanks[] = {31, 27, 20};
 struct MenuRig {
   MenuRig() : visit(host) {
     host.SetSystemPath(dir.Path());
-    FillVisitTables(visit);
-    host.InstallHandler(kHandlerLocalKey, LocalKeyHook, &visit.pendingKey);
+    PrepareVisit(visit);
+    host.SetLocalKeyHandler(
+        [this](std::uint16_t key) { return LocalKeyHook(visit.pendingKey, key); });
     DrawMainScreen(host);
     DrawLogo(host);
-    StartMainMenu(visit);
+    StartMainMenu(host, visit.menu);
   }
 
   // Runs the menu on the keys, then a lone ESC to leave it.
@@ -50,7 +51,7 @@ struct MenuRig {
     host.QueueEmptyPolls(1);
     host.QueueKey(0x1B);
     RunMainMenu(visit);
-    EXPECT_TRUE(visit.QuitFlag);
+    EXPECT_TRUE(visit.menu.quit);
   }
 
   // The marker in box `item` only, and row 20 holding that item's
@@ -95,8 +96,8 @@ TEST(MainMenu, StartsOnTheFirstItem) {
   ScreenFixture expected = TermFixture("main_screen.txt");
   expected.Overlay(TermFixture("logo.txt")).Overlay(TermFixture("menu_start.txt"));
   EXPECT_EQ(CompareScreen(rig.host.Screen(), expected), "");
-  EXPECT_EQ(rig.visit.MenuChoice, 0);
-  EXPECT_FALSE(rig.visit.QuitFlag);
+  EXPECT_EQ(rig.visit.menu.choice, 0);
+  EXPECT_FALSE(rig.visit.menu.quit);
   rig.ExpectSelected(0);
 }
 
@@ -125,7 +126,7 @@ TEST(MainMenu, MovesTheMarkerWithWrap) {
     for (const std::int16_t key : c.localKeys)
       rig.host.QueueLocalKey(static_cast<std::uint16_t>(key));
     rig.Run(c.keys);
-    EXPECT_EQ(rig.visit.MenuChoice, c.item);
+    EXPECT_EQ(rig.visit.menu.choice, c.item);
     rig.ExpectSelected(c.item);
   }
 }
@@ -150,7 +151,7 @@ TEST(MainMenu, OtherKeysChangeNothing) {
       ASSERT_EQ(rig.host.Screen().At(column, row), cells[i++]) << column << "," << row;
     }
   }
-  EXPECT_EQ(rig.visit.MenuChoice, 0);
+  EXPECT_EQ(rig.visit.menu.choice, 0);
 }
 
 TEST(MainMenu, EscLeavesFromEveryItemAfterTheEscWait) {
@@ -160,7 +161,7 @@ TEST(MainMenu, EscLeavesFromEveryItemAfterTheEscWait) {
     rig.host.QueueKey(0x1B);  // a lone ESC: nothing follows it
     const int pollsBefore = rig.host.Polls();
     RunMainMenu(rig.visit);
-    EXPECT_TRUE(rig.visit.QuitFlag) << keys;
+    EXPECT_TRUE(rig.visit.menu.quit) << keys;
     EXPECT_EQ(rig.host.Polls() - pollsBefore,
               static_cast<int>(std::string_view(keys).size()) + 1 + EscWaitPolls)
         << keys;
@@ -171,8 +172,8 @@ TEST(MainMenu, ThirdItemLeavesLikeEsc) {
   MenuRig rig;
   rig.host.QueueKeys("66\r");
   RunMainMenu(rig.visit);  // returns without the ESC
-  EXPECT_TRUE(rig.visit.QuitFlag);
-  EXPECT_EQ(rig.visit.MenuChoice, 2);
+  EXPECT_TRUE(rig.visit.menu.quit);
+  EXPECT_EQ(rig.visit.menu.choice, 2);
 }
 
 // Item 0 (no GYR.WRD: the game ends at once) and item 1 come back to a

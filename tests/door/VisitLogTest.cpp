@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/VisitLog.h"
-#include "visit/HighScoreTable.h"
+#include "door/detail/VisitLog.h"
+#include "scores/HighScoreTable.h"
 
 namespace gyr {
 namespace {

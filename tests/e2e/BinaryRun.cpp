@@ -228,32 +228,6 @@ std::string PlayToQuestion(Wire& wire, std::string_view consonants) {
   return "";
 }
 
-// ---- The game as the door plays it ------------------------------------------
-
-PlannedGame PlanGame(std::uint32_t seed, std::string_view puzzle, std::string_view consonants) {
-  constexpr std::array<int, 11> kWheel = {400, 1000, 600, 200, 2000, 0, 700, 500, 100, 900, 300};
-  constexpr int kBankrupt = 5;
-  DoorRandom random(seed);
-  PlannedGame game;
-  random.Next();  // the puzzle: there is only one
-  int position = random.Next() % 11;
-  for (const char letter : consonants) {
-    int steps = 10 + random.Next() % 15;
-    if ((position + steps) % 11 == kBankrupt && random.Next() % 2 == 1) {
-      steps = 10 + random.Next() % 15;
-    }
-    position = (position + steps) % 11;
-    if (position == kBankrupt) {
-      game.bankrupt = true;
-      game.score = 0;
-      return game;
-    }
-    const auto cells = std::count(puzzle.begin(), puzzle.end(), letter);
-    game.score += static_cast<std::uint32_t>(kWheel[static_cast<std::size_t>(position)] * cells);
-  }
-  return game;
-}
-
 std::vector<ScorePlace> DecodeScoreFile(std::string_view bytes) {
   constexpr std::size_t kRecord = 30;
   constexpr std::size_t kName = 26;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/WheelModel.h"
+
 namespace gyr::testing {
 
 using Ms = std::chrono::milliseconds;
@@ -121,28 +123,6 @@ std::string PlayToQuestion(Wire& wire, std::string_view consonants);
 // "exit 0", "killed by signal 9", "still running" for test messages.
 std::string DescribeStatus(std::optional<int> status);
 bool ExitedWith(std::optional<int> status, int code);
-
-// The generator the door plays with:
-// state = state * 22695477 + 1 (mod 2^32), result = (state >> 16) & 0x7FFF.
-class DoorRandom {
- public:
-  explicit DoorRandom(std::uint32_t seed) : state_(seed) {}
-  int Next() {
-    state_ = state_ * 22695477u + 1u;
-    return static_cast<int>((state_ >> 16) & 0x7FFFu);
-  }
-
- private:
-  std::uint32_t state_;
-};
-
-// One round on a one-puzzle word file as the door plays it from a seed:
-// spins, each followed by the next consonant of the list, then the solution.
-struct PlannedGame {
-  std::uint32_t score = 0;  // the result of the round when no spin went bankrupt
-  bool bankrupt = false;    // some spin stopped on the bankrupt segment
-};
-PlannedGame PlanGame(std::uint32_t seed, std::string_view puzzle, std::string_view consonants);
 
 // A place of GYR.STF: 30 bytes, the name NUL-terminated in the first 26,
 // the score in the last 4, least significant byte first.

@@ -96,16 +96,6 @@ std::vector<std::string> LogTexts(const std::string& contents) {
   return texts;
 }
 
-std::uint32_t PayingSeed(std::string_view consonants, std::uint32_t& score) {
-  for (std::uint32_t seed = 1;; ++seed) {
-    const auto plan = testing::PlanGame(seed, testing::kPuzzle, consonants);
-    if (!plan.bankrupt && plan.score > 0) {
-      score = plan.score;
-      return seed;
-    }
-  }
-}
-
 class ConnectBinary : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,7 +133,7 @@ class ConnectBinary : public ::testing::Test {
 
 TEST_F(ConnectBinary, PlaysAGameOnTheConnectionItMakesToTheHost) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   HostPort host;
   ASSERT_GT(host.Port(), 0);
   auto door = Start(host.Port(), {"--seed", std::to_string(seed)});

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BinaryRun.h"
+#include "PassThrough.h"
 #include "support/TempDir.h"
 
 namespace gyr {
@@ -50,9 +51,10 @@ struct DropFile {
 };
 
 std::string Door32(bool ansi, int commType, int handle, const std::string& alias,
-                   const std::string& minutes = "60") {
-  return Lines({std::to_string(commType), std::to_string(handle), "38400", "Mystic 1.12", "7",
-                "Ann Real", alias, "30", minutes, ansi ? "1" : "0", "3"});
+                   const std::string& minutes = "60", const std::string& software = "Mystic 1.12",
+                   const std::string& baud = "38400") {
+  return Lines({std::to_string(commType), std::to_string(handle), baud, software, "7", "Ann Real",
+                alias, "30", minutes, ansi ? "1" : "0", "3"});
 }
 
 std::string DoorSys(bool ansi, const std::string& seconds = "3600") {
@@ -152,17 +154,6 @@ bool AllZero(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
-// The first seed whose round, one spin naming letter, pays without a bankrupt.
-std::uint32_t PayingSeed(std::string_view consonants, std::uint32_t& score) {
-  for (std::uint32_t seed = 1;; ++seed) {
-    const auto plan = testing::PlanGame(seed, testing::kPuzzle, consonants);
-    if (!plan.bankrupt && plan.score > 0) {
-      score = plan.score;
-      return seed;
-    }
-  }
-}
-
 // A socket pair: the test keeps one end as the caller's telnet client, the
 // door gets the other through DOOR32.SYS (comm type 2).
 struct SocketLine {
@@ -253,7 +244,7 @@ TEST_P(DoorBinaryOnStandardIo, EachDropFilePlaysAndLeavesCleanly) {
   const auto [index, realNames] = GetParam();
   const DropFile& drop = DropFiles()[index];
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = {"--seed", std::to_string(seed)};
   if (realNames) extra.push_back("--real-names");
   BinaryRun door(Door(WriteDropFile(drop.fileName, drop.text(true)), extra));
@@ -342,7 +333,7 @@ TEST_F(DoorBinary, UnusableDropFileGivesOneLineAndStatusTwo) {
   };
   const std::string garbage = [] {
     std::string bytes;
-    testing::DoorRandom random(7);
+    Lcg random(7);
     for (int i = 0; i < 3000; ++i) {
       char c = static_cast<char>(random.Next() & 0xFF);
       if (c == '\n' || c == '\x1A') c = '#';  // one long line: no field in its place
@@ -422,7 +413,7 @@ TEST_F(DoorBinary, OnSocketEnterAtThePauseThenEscSaysFarewell) {
 
 TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, "annie", {"--seed", std::to_string(seed)});
@@ -460,7 +451,7 @@ TEST_F(DoorBinary, OnSocketTelnetCommandsAmongTheKeysAreNoKeys) {
 TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) {
   const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   auto door = StartOnSocket(line, name, {"--seed", std::to_string(seed)});
@@ -500,6 +491,171 @@ TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) 
   EXPECT_EQ(scores.substr(0, name.size() + 1), name + std::string(1, '\0'));
 }
 
+// Synchronet hands a socket door a raw pass-through and does the telnet work
+// itself; other hosts hand over the caller's telnet socket. Either way the
+// caller's telnet client gets a 0xFF of the door's once (doubled once on its
+// wire) and can type one.
+TEST_F(DoorBinary, Byte255ArrivesOnceBehindAPassThroughAndOnATelnetSocket) {
+  struct Case {
+    const char* what;
+    bool passThrough;  // else the caller's own telnet socket
+    std::string software;
+    std::vector<std::string> extra;
+  };
+  const Case cases[] = {
+      {"Synchronet's pass-through, raw by default", true, "Synchronet", {}},
+      {"a pass-through with --socket raw", true, "Mystic 1.12", {"--socket", "raw"}},
+      {"a telnet socket", false, "Mystic 1.12", {}},
+      {"an older Synchronet's telnet socket with --socket telnet",
+       false,
+       "Synchronet",
+       {"--socket", "telnet"}},
+  };
+  const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
+  std::uint32_t expected = 0;
+  const std::string seed = std::to_string(testing::PayingSeed(testing::kPuzzle, "T", expected));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"GYR.STF", "GYR.LOG"}) std::filesystem::remove(SystemFile(file));
+    testing::PassThrough passThrough;
+    SocketLine socket;
+    ByteStream& client = c.passThrough ? passThrough.caller : socket.peer;
+    const int doorEnd = c.passThrough ? passThrough.doorEnd : socket.doorEnd;
+    ASSERT_GE(doorEnd, 0);
+    const std::string drop =
+        WriteDropFile("DOOR32.SYS", Door32(true, 2, doorEnd, name, "60", c.software));
+    std::vector<std::string> extra = c.extra;
+    extra.insert(extra.end(), {"--seed", seed});
+    BinaryRunOptions options = Door(drop, extra);
+    options.keysOnPipe = false;
+    options.outputOnPipe = false;
+    options.inheritedFd = doorEnd;
+    BinaryRun door(options);
+    passThrough.HandOver();
+    socket.HandOver();
+    ASSERT_TRUE(door.Started());
+    Wire caller{client, client};
+
+    ASSERT_TRUE(client.WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    ASSERT_TRUE(caller.Step("\r", testing::kAtGameMenu));
+    ASSERT_TRUE(caller.Step("\r", testing::kAtConsonant));
+    // A 0xFF the caller types (IAC IAC from its client) is a key, not a letter.
+    ASSERT_TRUE(caller.Step("\xFF\xFF", "not a letter"));
+    ASSERT_TRUE(caller.Step("T", testing::kAtGameMenu));
+    ASSERT_TRUE(caller.Step("66\r", testing::kAtSolve));
+    ASSERT_TRUE(caller.Step(std::string(testing::kSolution) + "\r", testing::kAtQuestion));
+    ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+    ASSERT_TRUE(caller.Step("6", "View"));
+    const std::size_t listStart = client.Mark();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtPause));
+    const std::string listed = client.Data().substr(listStart);
+    ASSERT_TRUE(caller.Step("\r", "View"));
+    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+    const auto status = door.Wait(5s);
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    client.WaitForEnd(2s);
+
+    // The name stands in the list once, and nothing on the wire is a lone IAC.
+    const testing::TelnetParse parsed = testing::ParseTelnet(client.Data());
+    EXPECT_TRUE(parsed.lone.empty()) << "a lone 0xFF at offset " << parsed.lone.front();
+    EXPECT_TRUE(parsed.commands.empty()) << parsed.commands.front();
+    const std::string shown = testing::ParseTelnet(listed).data;
+    EXPECT_NE(shown.find(name), std::string::npos);
+    EXPECT_EQ(shown.find("J\xFF\xFF"), std::string::npos) << "0xFF doubled twice";
+    const std::string log = ReadSystemFile("GYR.LOG");
+    EXPECT_NE(log.find(c.passThrough ? "by raw socket" : "by telnet socket"), std::string::npos)
+        << log;
+  }
+}
+
+// ENiGMA½ in its stdio mode may never tell a door that its caller hung up:
+// a visit on standard I/O whose DOOR32.SYS ENiGMA wrote gets a shorter idle
+// limit, unless --idle names one. Its socket mode (--connect) keeps the usual.
+TEST_F(DoorBinary, EnigmasStandardIoVisitGetsTheShorterIdleLimit) {
+  const std::string note =
+      "Gyrandor host: handle -1 is not an open socket; using standard input and output; "
+      "ENiGMA on standard I/O: idle limit 120 s (--idle sets another)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"no --idle", {}, true},
+      {"--idle 2", {"--idle", "2"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(SystemFile("GYR.LOG"));
+    // What ENiGMA 0.5 writes: comm type 2, handle -1, 115200 baud, the
+    // board's name, 546 minutes.
+    const std::string drop =
+        WriteDropFile("door32.sys", Door32(true, 2, -1, "annie", "546", "Fun Board", "115200"));
+    BinaryRun door(Door(drop, c.extra));
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    if (c.noted) {
+      ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+    }
+    const auto status = door.Wait(10s);
+    ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+    const std::string log = ReadSystemFile("GYR.LOG");
+    EXPECT_EQ(log.find(note) != std::string::npos, c.noted) << log;
+    EXPECT_EQ(log.find("caller idle too long") != std::string::npos, !c.noted) << log;
+  }
+}
+
+// A save that fails is logged with what it lost; when the log cannot be
+// written either, a door whose standard error is not the caller's line says
+// it there, and still exits 0.
+TEST_F(DoorBinary, ALossTheLogCannotTakeIsToldOnStandardError) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  std::filesystem::create_directory(SystemFile("GYR.LOG.DIR"));
+  std::filesystem::create_symlink(root_.File("elsewhere"), SystemFile("GYR.STF"));
+  SocketLine line;
+  ASSERT_GE(line.doorEnd, 0);
+  auto door = StartOnSocket(line, "annie",
+                            {"--seed", std::to_string(seed), "--log", SystemFile("GYR.LOG.DIR")});
+  ASSERT_TRUE(door->Started());
+  Wire caller{line.peer, line.peer};
+  ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+  ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+  ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+  ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+  const auto status = door->Wait(5s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  const std::string errors = door->Errors().Data();
+  EXPECT_NE(errors.find("gyrandor: could not write the log " + SystemFile("GYR.LOG.DIR") +
+                        "; it would have said:\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("  Gyr 1.0 : high scores not saved (GYR.STF is a symbolic link); lost: "
+                        "annie " +
+                        std::to_string(expected) + "\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(std::filesystem::exists(root_.File("elsewhere")));
+
+  // On standard I/O the door's standard error may be the caller's screen:
+  // nothing goes there.
+  BinaryRun piped(Door(WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie")),
+                       {"--seed", std::to_string(seed), "--log", SystemFile("GYR.LOG.DIR")}));
+  ASSERT_TRUE(piped.Started());
+  Wire pipes{piped.Input(), piped.Output()};
+  ASSERT_TRUE(piped.Output().WaitFor(testing::kAtPause, 5s)) << piped.Errors().Data();
+  ASSERT_TRUE(pipes.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(pipes, "T"), "");
+  ASSERT_TRUE(pipes.Step("N", testing::kAtMenu));
+  ASSERT_TRUE(pipes.Step("\x1b", testing::kAtFarewell));
+  EXPECT_TRUE(ExitedWith(piped.Wait(5s), 0));
+  EXPECT_EQ(piped.Errors().Data(), "");
+}
+
 // ---- Ending in time ----------------------------------------------------------
 
 // How a visit ends, and what the log and the screen say about it then.
@@ -535,18 +691,19 @@ const EndingCase kEndings[] = {
      .playFirst = true,
      .logText = "caller hung up",
      .how = "hang-up"},
+    // Both hosts send SIGHUP when the caller's line drops.
     {.name = "SIGHUP",
      .line = Line::Socket,
      .end = End::Hup,
      .playFirst = true,
-     .logText = "ended by a signal",
-     .how = "signal"},
+     .logText = "caller hung up (SIGHUP)",
+     .how = "hang-up"},
     {.name = "SIGHUP_on_pipes",
      .line = Line::Pipes,
      .end = End::Hup,
      .playFirst = false,
-     .logText = "ended by a signal",
-     .how = "signal"},
+     .logText = "caller hung up (SIGHUP)",
+     .how = "hang-up"},
     {.name = "SIGTERM",
      .line = Line::Pipes,
      .end = End::Term,
@@ -585,7 +742,7 @@ class DoorBinaryEnding : public DoorBinary, public ::testing::WithParamInterface
 TEST_P(DoorBinaryEnding, ClearsTheActivityAndExitsZeroInTime) {
   const EndingCase& c = GetParam();
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = c.extra;
   extra.insert(extra.end(), {"--seed", std::to_string(seed)});
 
@@ -666,6 +823,37 @@ TEST_P(DoorBinaryEnding, ClearsTheActivityAndExitsZeroInTime) {
 INSTANTIATE_TEST_SUITE_P(EveryEnding, DoorBinaryEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A call that starts with less time than a warning's mark: the warning is
+// not lost under the title's pause prompt, but shown once the pause is over,
+// and it stands on row 24 of the main screen.
+TEST_F(DoorBinary, ATimeWarningDueAtTheStartIsShownAfterTheTitle) {
+  struct Case {
+    const char* minutes;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"1", "Your time for this call ends in 1 minute."},
+      {"4", "Your time for this call ends in 4 minutes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    const std::string drop = WriteDropFile("DOOR32.SYS", Door32(true, 0, 0, "annie", c.minutes));
+    BinaryRun door(Door(drop));
+    ASSERT_TRUE(door.Started());
+    Wire caller{door.Input(), door.Output()};
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtPause, 5s)) << door.Errors().Data();
+    std::this_thread::sleep_for(200ms);  // anything the title's burst still holds
+    EXPECT_EQ(testing::ScreenRow(door.Output().Data(), 24), std::string(testing::kAtPause));
+    ASSERT_TRUE(caller.Step("\r", c.warning));
+    ASSERT_TRUE(door.Output().WaitFor(testing::kAtMenu, 5s));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(testing::ScreenRow(door.Output().Data(), 24), c.warning);
+    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+    const auto status = door.Wait(5s);
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door.Errors().Data();
+  }
+}
+
 // The idle and time limits end a visit in the middle of a game the way a
 // hang-up does: the round solved before keeps its score in the high scores.
 struct LimitCase {
@@ -692,7 +880,7 @@ class DoorBinaryLimit : public DoorBinary, public ::testing::WithParamInterface<
 TEST_P(DoorBinaryLimit, InTheMiddleOfAGameKeepsItsBankedScore) {
   const LimitCase& c = GetParam();
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::vector<std::string> extra = c.extra;
   extra.insert(extra.end(), {"--seed", std::to_string(seed)});
   BinaryRun door(Door(WriteDropFile("DOOR.SYS", DoorSys(true, c.doorSysSeconds)), extra));
@@ -801,7 +989,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, DoorBinaryGoodbye, ::testing::ValuesIn(kGoodby
 // path, with the game's result saved and the record blank.
 TEST_F(DoorBinary, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   std::uint32_t expected = 0;
-  const std::uint32_t seed = PayingSeed("T", expected);
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   SocketLine line;
   ASSERT_GE(line.doorEnd, 0);
   // Small buffers, so that the door's output fills them within a few keys.

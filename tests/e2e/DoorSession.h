@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/PtyTerminal.h"
+#include "game/Wheel.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 
@@ -47,9 +48,6 @@ DoorOptions KnownPuzzleOptions(Charset charset);
 inline constexpr const char* kPausePrompt = "Hit ENTER to play";
 inline constexpr const char* kKeyRight = "\x1b[C";
 inline constexpr const char* kKeyLeft = "\x1b[D";
-
-// Segment values of the wheel, top to bottom; index 5 is the bankrupt one.
-inline constexpr int kWheelValues[11] = {400, 1000, 600, 200, 2000, 0, 700, 500, 100, 900, 300};
 
 class DoorSession {
  public:

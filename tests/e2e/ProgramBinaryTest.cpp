@@ -2,11 +2,19 @@
 // visit from a pipe, a door, the sysop's tools and bad command lines.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -51,6 +59,24 @@ TEST(Gyrandor, LocalGameWithoutPathPlaysInTheUsersOwnFolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.WRD"));
   EXPECT_TRUE(dir.Exists("home/.local/share/gyrandor/GYR.INI"));
+}
+
+// A player who sets neither $USER nor $LOGNAME (a service, su without -l) is
+// named after the account the game runs as, not "Sysop".
+TEST(Gyrandor, LocalPlayerWithoutUserOrLognameIsNamedAfterTheAccount) {
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  testing::TempDir dir;
+  std::filesystem::copy(GYR_SOURCE_DIR "/data", dir.Path() + "system");
+  dir.Write("keys", std::string("\r") + std::string(200, '\0') + "\x1b");
+  const std::string command = "cd '" + dir.Path() + "' && env -u USER -u LOGNAME '" + GYR_BINARY +
+                              "' --local --path system --fast --charset cp437 <keys >out 2>err";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.Read("err");
+  const std::string log = dir.Read("system/GYR.LOG");
+  EXPECT_NE(log.find("\"" + std::string(account->pw_name) + "\" enters on node 1 by this terminal"),
+            std::string::npos)
+      << log;
 }
 
 // DOOR32.SYS for a standard-I/O door: emulation and node as given.
@@ -151,6 +177,71 @@ TEST(Gyrandor, HelpNamesTheDropFilesUnderDropfile) {
   }
 }
 
+// The options of each usage line, by its first option: "--serve" ->
+// {"--path", "--nodes", ...}.
+using Usage = std::map<std::string, std::set<std::string>>;
+
+Usage OptionsOf(const std::vector<std::string>& forms) {
+  Usage usage;
+  for (const std::string& form : forms) {
+    std::set<std::string> options;
+    std::string first;
+    for (std::size_t at = form.find("--"); at != std::string::npos; at = form.find("--", at + 2)) {
+      std::size_t end = at + 2;
+      while (end < form.size() &&
+             (std::isalnum(static_cast<unsigned char>(form[end])) || form[end] == '-')) {
+        ++end;
+      }
+      const std::string option = form.substr(at, end - at);
+      if (first.empty()) {
+        first = option;
+      } else {
+        options.insert(option);
+      }
+    }
+    if (!first.empty()) usage[first] = options;
+  }
+  return usage;
+}
+
+// The manual's SYNOPSIS names the options --help gives each mode.
+TEST(Gyrandor, ManualSynopsisListsWhatHelpLists) {
+  testing::TempDir dir;
+  std::istringstream help(RunGyrandor(dir, "--help", "").out);
+  std::vector<std::string> helpForms;
+  for (std::string line; std::getline(help, line) && line.rfind("  --", 0) != 0;) {
+    if (line.rfind("  gyrandor ", 0) == 0) {
+      helpForms.push_back(line);
+    } else if (!helpForms.empty() && line.rfind("         ", 0) == 0) {
+      helpForms.back() += line;
+    }
+  }
+  std::ifstream manual(GYR_SOURCE_DIR "/docs/gyrandor.6");
+  std::vector<std::string> manualForms(1);
+  bool inSynopsis = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.rfind(".SH", 0) == 0) inSynopsis = line == ".SH SYNOPSIS";
+    if (!inSynopsis) continue;
+    if (line == ".br") {
+      manualForms.emplace_back();
+      continue;
+    }
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-")) {
+      line.replace(at, 2, "-");
+    }
+    manualForms.back() += " " + line;
+  }
+  const Usage fromHelp = OptionsOf(helpForms);
+  const Usage fromManual = OptionsOf(manualForms);
+  ASSERT_TRUE(fromHelp.count("--serve")) << help.str();
+  for (const auto& [mode, options] : fromHelp) {
+    if (mode == "--help") continue;  // "--help | --version": two lines of the manual
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(fromManual.count(mode));
+    EXPECT_EQ(fromManual.at(mode), options);
+  }
+}
+
 // What the sysop's tools print on a fresh folder and on one in use.
 TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
   struct Case {
@@ -204,6 +295,31 @@ TEST(Gyrandor, SysopToolsSayWhatTheyFindInTheFolder) {
   EXPECT_EQ(after.out.find("Ann"), std::string::npos) << after.out;
   EXPECT_EQ(after.err, "");
   EXPECT_EQ(dir.Read("sys/GYR.STF").size(), 300u);
+}
+
+// Without --path the tools read the current folder; a sysop who played a
+// local game is told where its files are.
+TEST(Gyrandor, SysopToolsWithoutPathPointAtTheLocalGamesFolder) {
+  testing::TempDir dir;
+  const std::string local = dir.Path() + "home/.local/share/gyrandor";
+  std::filesystem::create_directories(local);
+  const std::string hint = "gyrandor: a local game keeps its GYR.STF in " + local +
+                           ": gyrandor --scores --path " + local + "\n";
+  EXPECT_EQ(RunGyrandor(dir, "--scores", "").err.find(hint), std::string::npos)
+      << "no hint while the local folder has no scores";
+  dir.Write("home/.local/share/gyrandor/GYR.STF", std::string(300, '\0'));
+  dir.Write("home/.local/share/gyrandor/TOLVAN.ON", std::string(31, '\0'));
+  const ProgramRun scores = RunGyrandor(dir, "--scores", "");
+  EXPECT_EQ(scores.status, 0);
+  EXPECT_NE(scores.err.find(hint), std::string::npos) << scores.err;
+  const ProgramRun who = RunGyrandor(dir, "--who", "");
+  EXPECT_NE(who.err.find("gyrandor: a local game keeps its TOLVAN.ON in " + local +
+                         ": gyrandor --who --path " + local + "\n"),
+            std::string::npos)
+      << who.err;
+  // A folder named with --path is what the sysop asked for: no hint.
+  std::filesystem::create_directories(dir.File("sys"));
+  EXPECT_EQ(RunGyrandor(dir, "--scores --path sys", "").err.find("local game"), std::string::npos);
 }
 
 }  // namespace

@@ -134,8 +134,9 @@ TEST_P(VisitE2E, PlaysAGameAndKeepsTheResult) {
         << t.Dump();
     const int segment = session.WheelPointer();
     ASSERT_GE(segment, 0) << t.Dump();
-    ASSERT_NE(segment, 5) << "seed " << kPayingSeed << " lands on bankrupt; pick another";
-    value = kWheelValues[segment];
+    ASSERT_NE(segment, kBankruptSegment)
+        << "seed " << kPayingSeed << " lands on bankrupt; pick another";
+    value = kWheelValues[static_cast<std::size_t>(segment)];
     EXPECT_TRUE(CellIs(t, 66, 5 + segment, U'■', 0x0F));
     EXPECT_EQ(t.FindInRow(22, "Which consonant do you want : "), 24);
     EXPECT_TRUE(CellIs(t, 24, 22, U'W', 0x0F));

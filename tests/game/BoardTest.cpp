@@ -25,23 +25,23 @@ class BoardTest : public GameFixture {
 };
 
 TEST_F(BoardTest, DrawsTilesPunctuationAndBlanksFourColumnsApart) {
-  DrawBoard(visit, "IT'S A-OK,+YOU.", false);
+  visit.game.consonantsLeft = DrawBoard(visit.host, "IT'S A-OK,+YOU.", false);
   //        col 4   8   12  16  20  24  28  32  36  40
   EXPECT_EQ(Row(5, 4, 43), "▌ ▐ ▌ ▐  '  ▌ ▐     ▌ ▐  -  ▌ ▐ ▌ ▐  ,  ");
   EXPECT_EQ(Colours(5, 4, 7), "7F 70 78 07 ");
   EXPECT_EQ(Colours(5, 12, 14), "07 07 07 ");
   EXPECT_EQ(Row(6), std::string(80, ' '));
   EXPECT_EQ(Row(7, 4, 19), "▌ ▐ ▌ ▐ ▌ ▐  .  ");
-  EXPECT_EQ(visit.game.ConsonantsLeft, 4);  // T, S, K and Y
+  EXPECT_EQ(visit.game.consonantsLeft, 4);  // T, S, K and Y
 
-  DrawBoard(visit, "IT'S A-OK,+YOU.", true);
+  visit.game.consonantsLeft = DrawBoard(visit.host, "IT'S A-OK,+YOU.", true);
   EXPECT_EQ(Row(5, 4, 43), "▌I▐ ▌T▐  '  ▌S▐     ▌A▐  -  ▌O▐ ▌K▐  ,  ");
   EXPECT_EQ(Row(7, 4, 19), "▌Y▐ ▌O▐ ▌U▐  .  ");
-  EXPECT_EQ(visit.game.ConsonantsLeft, 4) << "counted afresh in both modes";
+  EXPECT_EQ(visit.game.consonantsLeft, 4) << "counted afresh in both modes";
 }
 
 TEST_F(BoardTest, BoardLinesStartTwoRowsDownAtEachPlus) {
-  DrawBoard(visit, "+AB++" + std::string(14, 'Z'), false);
+  visit.game.consonantsLeft = DrawBoard(visit.host, "+AB++" + std::string(14, 'Z'), false);
   EXPECT_EQ(Row(5), std::string(80, ' '));
   EXPECT_EQ(Row(7, 1, 12), "   ▌ ▐ ▌ ▐  ");
   EXPECT_EQ(Row(9), std::string(80, ' '));
@@ -57,13 +57,13 @@ TEST_F(BoardTest, CountsEveryLetterCellThatIsNotAnUpperCaseVowel) {
   };
   for (const Case& c : {Case{"", 0}, Case{"AEIOU", 0}, Case{"Y", 1}, Case{"a e", 2},
                         Case{"R2-D2?", 5}, Case{"GOOD +MORNING", 7}, Case{"'.,-+ ", 0}}) {
-    DrawBoard(visit, c.text, false);
-    EXPECT_EQ(visit.game.ConsonantsLeft, c.consonants) << c.text;
+    visit.game.consonantsLeft = DrawBoard(visit.host, c.text, false);
+    EXPECT_EQ(visit.game.consonantsLeft, c.consonants) << c.text;
   }
 }
 
 TEST_F(BoardTest, RevealedControlByteShowsAsPlaceholder) {
-  DrawBoard(visit,
+  DrawBoard(host,
             "A\x1B"
             "B",
             true);
@@ -73,14 +73,14 @@ TEST_F(BoardTest, RevealedControlByteShowsAsPlaceholder) {
 
 TEST_F(BoardTest, RevealLetterScoresEachConsonantCellAtTheWheelValue) {
   const std::string text = "SASS+IS";
-  DrawBoard(visit, text, false);
-  visit.game.WheelPos = 4;  // the 2000 segment
-  visit.game.Score = 50;
-  visit.game.ConsonantsLeft = 4;
-  RevealLetter(visit, text, 'S');
+  visit.game.consonantsLeft = DrawBoard(visit.host, text, false);
+  visit.game.wheelPos = 4;  // the 2000 segment
+  visit.game.score = 50;
+  visit.game.consonantsLeft = 4;
+  RevealLetter(visit.host, visit.game, text, 'S', visit.settings.beepFound);
 
-  EXPECT_EQ(visit.game.Score, 50u + 4 * 2000);
-  EXPECT_EQ(visit.game.ConsonantsLeft, 0);
+  EXPECT_EQ(visit.game.score, 50u + 4 * 2000);
+  EXPECT_EQ(visit.game.consonantsLeft, 0);
   EXPECT_EQ(Row(5, 4, 19), "▌S▐ ▌ ▐ ▌S▐ ▌S▐ ");
   EXPECT_EQ(Row(7, 4, 11), "▌ ▐ ▌S▐ ");
   EXPECT_EQ(host.Screen().At(5, 5).attribute, 0x70);
@@ -108,19 +108,19 @@ TEST_F(BoardTest, RevealLetterMessages) {
     SCOPED_TRACE(c.letter);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.game.WheelPos = 2;  // 600
-    v.game.Score = 100;
-    v.game.ConsonantsLeft = 2;
-    RevealLetter(v, c.text, c.letter);
+    testing::GameVisit& v = scratch.visit;
+    v.game.wheelPos = 2;  // 600
+    v.game.score = 100;
+    v.game.consonantsLeft = 2;
+    RevealLetter(v.host, v.game, c.text, c.letter, v.settings.beepFound);
     EXPECT_EQ(fresh.ScreenAtPause(1500).Utf8(23, 34, 47), c.message);
-    EXPECT_EQ(v.game.Score, c.score);
-    EXPECT_EQ(v.game.ConsonantsLeft, c.consonantsLeft);
+    EXPECT_EQ(v.game.score, c.score);
+    EXPECT_EQ(v.game.consonantsLeft, c.consonantsLeft);
   }
 }
 
 TEST_F(BoardTest, SorryMessageColours) {
-  RevealLetter(visit, "CAT", 'Q');
+  RevealLetter(visit.host, visit.game, "CAT", 'Q', visit.settings.beepFound);
   const auto& shown = host.ScreenAtPause(1500);
   EXPECT_EQ(shown.At(34, 23).attribute, 0x0F);  // S
   EXPECT_EQ(shown.At(35, 23).attribute, 0x07);
@@ -129,13 +129,13 @@ TEST_F(BoardTest, SorryMessageColours) {
 }
 
 TEST_F(BoardTest, BellAfterEachUncoveredCellWhenBeepFoundIsOn) {
-  visit.settings.BeepFound = true;
-  RevealLetter(visit, "LOLL+L", 'L');
+  visit.settings.beepFound = true;
+  RevealLetter(visit.host, visit.game, "LOLL+L", 'L', visit.settings.beepFound);
   EXPECT_EQ(host.CountEvents("bell"), 4);
   EXPECT_NE(host.Output().find("L\aL\aL\aL\a"), std::string::npos);
 
-  visit.settings.BeepFound = false;
-  RevealLetter(visit, "LOLL+L", 'L');
+  visit.settings.beepFound = false;
+  RevealLetter(visit.host, visit.game, "LOLL+L", 'L', visit.settings.beepFound);
   EXPECT_EQ(host.CountEvents("bell"), 4);
 }
 

@@ -1,5 +1,5 @@
-// A visit wired to the test host, with a system directory of its own for
-// GYR.WRD, and the wheel as the door sets it up.
+// What a game is played with, wired to the test host, with a system
+// directory of its own for GYR.WRD.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +10,32 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GameState.h"
+#include "game/Wheel.h"
 #include "host/Lcg.h"
+#include "scores/HighScoreTable.h"
+#include "settings/Settings.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
+#include "support/WheelModel.h"
+#include "term/PendingKey.h"
 
 namespace gyr::testing {
+
+// The parts of a visit that a game reads and changes, under the names the
+// door's visit gives them.
+struct GameVisit {
+  explicit GameVisit(Host& h) : host(h) {}
+  GameVisit(const GameVisit&) = delete;
+  GameVisit& operator=(const GameVisit&) = delete;
+
+  Host& host;
+  Settings settings;
+  PendingKey pendingKey;
+  std::string wordFilePath;
+  GameState game;
+  HighScoreTable highScores;
+};
 
 // Keeps a copy of the screen at every pause and at every question, so that a
 // test can see a message or prompt that is blanked again afterwards.
@@ -25,13 +45,13 @@ class PauseWatchingHost : public TestHost {
     screensAtPauses_.push_back({milliseconds, Screen()});
     TestHost::Pause(milliseconds);
   }
-  std::string InputLine(int maxLength, int mode) override {
+  std::string InputLine(int maxLength, LetterCase letters) override {
     screensAtInputs_.push_back(Screen());
-    return TestHost::InputLine(maxLength, mode);
+    return TestHost::InputLine(maxLength, letters);
   }
-  bool AskYesNo(int defaultAnswer) override {
+  bool AskYesNo(bool yesByDefault) override {
     screensAtYesNo_.push_back(Screen());
-    return TestHost::AskYesNo(defaultAnswer);
+    return TestHost::AskYesNo(yesByDefault);
   }
   struct Shot {
     std::uint32_t milliseconds;
@@ -61,8 +81,7 @@ class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
     host.SetSystemPath(dir.Path());
-    visit.WordFilePath = dir.File("GYR.WRD");
-    visit.WheelValues = kWheelValues;
+    visit.wordFilePath = dir.File("GYR.WRD");
   }
 
   void WriteWords(std::string_view bytes) { dir.Write("GYR.WRD", bytes); }
@@ -80,7 +99,7 @@ class GameFixture : public ::testing::Test {
 
   TempDir dir;
   PauseWatchingHost host;
-  Visit visit{host};
+  GameVisit visit{host};
 };
 
 // A host and visit of their own for one case of a table, set up like the
@@ -88,27 +107,11 @@ class GameFixture : public ::testing::Test {
 struct ScratchVisit {
   explicit ScratchVisit(const TempDir& dir) {
     host.SetSystemPath(dir.Path());
-    visit.WordFilePath = dir.File("GYR.WRD");
-    visit.WheelValues = kWheelValues;
+    visit.wordFilePath = dir.File("GYR.WRD");
   }
   PauseWatchingHost host;
-  Visit visit{host};
+  GameVisit visit{host};
 };
-
-// The wheel as the door spins it, worked out from the same generator: the
-// count of steps, and the segment where the pointer stops.
-struct Spin {
-  int steps;
-  int stop;
-};
-
-inline int NextSteps(Lcg& lcg) { return 10 + lcg.Next() % 15; }
-
-inline Spin PredictSpin(Lcg& lcg, int from) {
-  int steps = NextSteps(lcg);
-  if ((from + steps) % 11 == kBankruptSegment && lcg.Next() % 2 == 1) steps = NextSteps(lcg);
-  return {steps, (from + steps) % 11};
-}
 
 // The first seed from 1 on for which wanted holds of a fresh generator.
 inline std::uint32_t FindSeed(const std::function<bool(Lcg&)>& wanted) {

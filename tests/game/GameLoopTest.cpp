@@ -57,7 +57,7 @@ class GameLoopTest : public GameFixture {
   // The caller's places in the table after the game.
   std::vector<std::uint32_t> PlacesOfCaller() const {
     std::vector<std::uint32_t> scores;
-    for (int i = 0; i < HighScorePlaces; ++i) {
+    for (int i = 0; i < kHighScorePlaces; ++i) {
       const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(i)];
       if (std::strcmp(entry.name.data(), "Ada Lovelace") == 0) scores.push_back(entry.score);
     }
@@ -91,10 +91,11 @@ TEST_F(GameLoopTest, ScoreCarriesOverSolvedRounds) {
   Spin('B');  // a new round: B is playable again
   Solve("BOB");
   host.QueueKeys("N");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 2u * 600 + 2u * 400);
+  EXPECT_EQ(visit.game.lastRoundScore, 2u * 600 + 2u * 400);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{2000});
   EXPECT_EQ(Count("Play another game ? "), 2);
 }
@@ -112,10 +113,11 @@ TEST_F(GameLoopTest, BankruptBeforeASolveLeavesOnlyWhatFollowedIt) {
   Spin('B');
   Solve("BOB");
   host.QueueKeys("N");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 2u * 400);
+  EXPECT_EQ(visit.game.lastRoundScore, 2u * 400);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{800});
 }
 
@@ -127,7 +129,8 @@ TEST_F(GameLoopTest, SolvePromptAndPlayAgainQuestion) {
   Spin('B');
   Solve("BOB");
   host.QueueKeys("N");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   ASSERT_EQ(host.ScreensAtInputs().size(), 1u);
   const testing::VirtualScreen& asked = host.ScreensAtInputs()[0];
@@ -162,11 +165,12 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
   Answer("\r");  // Enter: yes, another
   Answer("\r");  // spin: bankrupt, no letter asked
   host.QueueKeys("4\r");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(visit.game.Score, 0u);
-  EXPECT_EQ(visit.game.LastRoundScore, 1200u);
+  EXPECT_EQ(visit.game.score, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 1200u);
   EXPECT_EQ(PlacesOfCaller(), std::vector<std::uint32_t>{1200});
   EXPECT_NE(host.Output().find(
                 "\xAE Stop current game, you'll get the score from last round (1200) \xAF"),
@@ -177,12 +181,13 @@ TEST_F(GameLoopTest, StoppingAfterABankruptKeepsTheBankedScore) {
 }
 
 TEST_F(GameLoopTest, StopInTheFirstRoundGivesNoPlaceAndPutsTheBarsBack) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   WriteWords("NAME\r\nBOB\r\n");
   host.QueueKeys("4\r");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
-  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 0u);
   EXPECT_TRUE(PlacesOfCaller().empty());
   EXPECT_NE(host.Output().find("(0) \xAF"), std::string::npos);
   EXPECT_EQ(Row(2), Drawn(TitleBarText()));
@@ -212,14 +217,14 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
     SCOPED_TRACE(c.answer);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     WriteWords("GREETING\r\nGOOD +MORNING\r\n");
     fresh.QueueKeys("66\r");
     fresh.QueueKeys(c.answer);
     fresh.QueueKeys("\r");
     fresh.QueueEmptyPolls(1);  // a wrong answer's pause ends with the typed-ahead keys dropped
     fresh.QueueKeys(c.correct ? "N" : "6\r");
-    PlayGame(v);
+    PlayGame(v.host, v.settings, v.pendingKey, v.wordFilePath, v.game, v.highScores);
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.CountEvents(std::string("input ") + c.answer), 1);
@@ -229,7 +234,7 @@ TEST_F(GameLoopTest, SolutionIsThePuzzleWithoutItsPlusMarks) {
     if (!c.correct) {
       EXPECT_EQ(fresh.ScreenAtPause(1500).Utf8(22, 31, 49), "Sorry, that's wrong");
     }
-    EXPECT_EQ(v.game.Score, 0u) << "solving earns nothing";
+    EXPECT_EQ(v.game.score, 0u) << "solving earns nothing";
   }
 }
 
@@ -260,10 +265,11 @@ TEST_F(GameLoopTest, CommentLineIsCentredAndShownAsTyped) {
     SCOPED_TRACE(c.comment);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.settings.CommentSpin = c.comment;
+    testing::GameVisit& v = scratch.visit;
+    v.settings.commentSpin = c.comment;
     WriteWords("NAME\r\nBOB\r\n");
-    EXPECT_THROW(PlayGame(v), DoorExit);  // the caller hangs up at the menu
+    EXPECT_THROW(PlayGame(v.host, v.settings, v.pendingKey, v.wordFilePath, v.game, v.highScores),
+                 DoorExit);  // the caller hangs up at the menu
 
     const testing::VirtualScreen& screen = fresh.Screen();
     const int at = c.guillemetColumn;
@@ -298,7 +304,8 @@ TEST_F(GameLoopTest, KeysTypedDuringResultsAndAfterTheAnswerAreDropped) {
   host.QueueKeys("Y\r");  // another round, and the Enter after the Y
   host.QueueEmptyPolls(1);
   host.QueueKeys("4\r");  // stop at once
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_EQ(Count("Which consonant"), 1);
@@ -316,13 +323,14 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
     SCOPED_TRACE(c.keys);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.settings.CommentSpin = "spin comment";
-    v.settings.CommentVowel = "vowel comment";
-    v.settings.CommentSolve = "solve comment";
+    testing::GameVisit& v = scratch.visit;
+    v.settings.commentSpin = "spin comment";
+    v.settings.commentVowel = "vowel comment";
+    v.settings.commentSolve = "solve comment";
     WriteWords("NAME\r\nBOB\r\n");
     fresh.QueueKeys(c.keys);
-    EXPECT_THROW(PlayGame(v), DoorExit);
+    EXPECT_THROW(PlayGame(v.host, v.settings, v.pendingKey, v.wordFilePath, v.game, v.highScores),
+                 DoorExit);
 
     int highlighted = -1;
     for (int item = 0; item < 4; ++item) {
@@ -340,11 +348,14 @@ TEST_F(GameLoopTest, MenuSelectionWrapsBothWays) {
 }
 
 TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   WriteWords("Film\x1B[2J 100% @X4F\r\nBOB\r\n");
   SeedForStops({{2}});
   Spin('B');
-  RunUntilHangUp([&] { PlayGame(visit); });
+  RunUntilHangUp([&] {
+    PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+             visit.highScores);
+  });
 
   EXPECT_EQ(Row(2, 3, 58), "Category : Film·[2J 100% @X4F" + std::string(27, ' '));
   EXPECT_EQ(host.Screen().At(3, 2).attribute, 0x70);
@@ -366,7 +377,10 @@ TEST_F(GameLoopTest, TopBarShowsCategoryAsPlainTextAndTheScore) {
 TEST_F(GameLoopTest, SpinDoesNothingWithoutConsonantsLeft) {
   WriteWords("VOWELS\r\nAEIOU\r\n");
   host.QueueKeys("\r");
-  RunUntilHangUp([&] { PlayGame(visit); });
+  RunUntilHangUp([&] {
+    PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+             visit.highScores);
+  });
 
   EXPECT_EQ(host.CountEvents("pause 100"), 0);
   EXPECT_EQ(Row(23, 30, 49), "No more consonants !");
@@ -374,7 +388,7 @@ TEST_F(GameLoopTest, SpinDoesNothingWithoutConsonantsLeft) {
 }
 
 TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
-  visit.settings.VowelCost = 0;
+  visit.settings.vowelCost = 0;
   WriteWords("VOWELS\r\nAEIOU\r\n");
   host.QueueKeys("6");
   for (const char vowel : {'A', 'E', 'I', 'O', 'U'}) {
@@ -384,7 +398,10 @@ TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
     host.QueueEmptyPolls(1);
   }
   host.QueueKeys("\r");
-  RunUntilHangUp([&] { PlayGame(visit); });
+  RunUntilHangUp([&] {
+    PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+             visit.highScores);
+  });
 
   EXPECT_EQ(Count("Which vowel"), 5);
   EXPECT_EQ(Row(5, 4, 23), "▌A▐ ▌E▐ ▌I▐ ▌O▐ ▌U▐ ");
@@ -392,26 +409,27 @@ TEST_F(GameLoopTest, VowelItemDoesNothingOnceAllVowelsArePlayed) {
 
 TEST_F(GameLoopTest, WordListWithoutAPairIsLoggedAsSuch) {
   WriteWords("ONLY ONE LINE\r\n");
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD holds no puzzles");
+  EXPECT_EQ(host.Log()[0], "Gyr 1.0 : GYR.WRD holds no puzzles");
   EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
             "Word list not found ! Please inform sysop.");
 }
 
 TEST_F(GameLoopTest, MissingWordListIsLoggedAndEndsTheGame) {
   host.QueueKeys("\r");  // never read: there is no turn
-  PlayGame(visit);
+  PlayGame(visit.host, visit.settings, visit.pendingKey, visit.wordFilePath, visit.game,
+           visit.highScores);
 
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].level, 0);
-  EXPECT_EQ(host.Log()[0].text, "Gyr 1.0 : GYR.WRD not found");
+  EXPECT_EQ(host.Log()[0], "Gyr 1.0 : GYR.WRD not found");
   EXPECT_EQ(host.ScreenAtPause(2500).Utf8(22, 20, 61),
             "Word list not found ! Please inform sysop.");
   EXPECT_EQ(host.ScreenAtPause(2500).At(20, 22).attribute, 0x0C);
   EXPECT_FALSE(host.ScriptDone());
-  EXPECT_EQ(visit.game.LastRoundScore, 0u);
+  EXPECT_EQ(visit.game.lastRoundScore, 0u);
   EXPECT_EQ(Row(2), Drawn(TitleBarText()));
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }

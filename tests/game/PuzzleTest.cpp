@@ -5,7 +5,7 @@
 
 #include "game/GameFixture.h"
 #include "game/Puzzle.h"
-#include "game/TextLineReader.h"
+#include "puzzles/TextLineReader.h"
 
 namespace gyr {
 namespace {
@@ -20,13 +20,13 @@ class PuzzleTest : public GameFixture {
     std::set<Pair> pairs;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
       host.SeedRandom(seed);
-      visit.game.PuzzleCategory = "?";
-      visit.game.PuzzleText = "?";
-      if (!LoadPuzzle(visit)) {
+      visit.game.puzzleCategory = "?";
+      visit.game.puzzleText = "?";
+      if (!LoadPuzzle(visit.host, visit.wordFilePath, visit.game)) {
         ADD_FAILURE() << "no pair loaded with seed " << seed;
         break;
       }
-      pairs.insert({visit.game.PuzzleCategory, visit.game.PuzzleText});
+      pairs.insert({visit.game.puzzleCategory, visit.game.puzzleText});
     }
     return pairs;
   }
@@ -78,13 +78,13 @@ TEST_F(PuzzleTest, PairsFollowTheShapeOfTheFile) {
 TEST_F(PuzzleTest, DrawsThePairOfTheNextRandomNumber) {
   WriteWords("C0\r\nP0\r\nC1\r\nP1\r\nC2\r\nP2\r\nC3\r\nP3\r\nC4\r\nP4\r\n");
   for (std::uint32_t seed : {1u, 2u, 7u, 1234u, 99999u}) {
-    visit.game.PairsDrawn.clear();  // the first draw of a visit
+    visit.game.pairsDrawn.clear();  // the first draw of a visit
     host.SeedRandom(seed);
     Lcg expected(seed);
     const int index = expected.Next() % 5;
-    ASSERT_TRUE(LoadPuzzle(visit));
-    EXPECT_EQ(visit.game.PuzzleCategory, "C" + std::to_string(index));
-    EXPECT_EQ(visit.game.PuzzleText, "P" + std::to_string(index));
+    ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+    EXPECT_EQ(visit.game.puzzleCategory, "C" + std::to_string(index));
+    EXPECT_EQ(visit.game.puzzleText, "P" + std::to_string(index));
     EXPECT_EQ(host.Random(), expected.Next()) << "one random number per load";
   }
 }
@@ -102,15 +102,15 @@ TEST_F(PuzzleTest, FileWithoutAPairAnswersFalseAndKeepsTheTexts) {
                              "A\r\nB\r\n"}}) {
     SCOPED_TRACE(c.what);
     testing::TempDir other;
-    visit.WordFilePath = other.File("GYR.WRD");
+    visit.wordFilePath = other.File("GYR.WRD");
     if (c.create) other.Write("GYR.WRD", c.file);
-    visit.game.PuzzleCategory = "OLD CATEGORY";
-    visit.game.PuzzleText = "OLD+TEXT";
+    visit.game.puzzleCategory = "OLD CATEGORY";
+    visit.game.puzzleText = "OLD+TEXT";
     PuzzleFileProblem problem = PuzzleFileProblem::None;
-    EXPECT_FALSE(LoadPuzzle(visit, &problem));
+    EXPECT_FALSE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game, &problem));
     EXPECT_EQ(problem, c.create ? PuzzleFileProblem::NoPuzzles : PuzzleFileProblem::Missing);
-    EXPECT_EQ(visit.game.PuzzleCategory, "OLD CATEGORY");
-    EXPECT_EQ(visit.game.PuzzleText, "OLD+TEXT");
+    EXPECT_EQ(visit.game.puzzleCategory, "OLD CATEGORY");
+    EXPECT_EQ(visit.game.puzzleText, "OLD+TEXT");
   }
   EXPECT_TRUE(host.Events().empty()) << "nothing shown or logged";
 }
@@ -125,9 +125,9 @@ TEST_F(PuzzleTest, FileOfMoreThan65535LinesStillGivesItsPairs) {
   WriteWords(file);  // 65536 lines
   host.SeedRandom(77);
   const int index = Lcg(77).Next() % 32767;
-  ASSERT_TRUE(LoadPuzzle(visit));
-  EXPECT_EQ(visit.game.PuzzleCategory, "C" + std::to_string(index));
-  EXPECT_EQ(visit.game.PuzzleText, "P" + std::to_string(index));
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+  EXPECT_EQ(visit.game.puzzleCategory, "C" + std::to_string(index));
+  EXPECT_EQ(visit.game.puzzleText, "P" + std::to_string(index));
 }
 
 // A visit plays every pair once before any comes again, in an order the
@@ -135,12 +135,12 @@ TEST_F(PuzzleTest, FileOfMoreThan65535LinesStillGivesItsPairs) {
 TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
   WriteWords("C0\r\nP0\r\nC1\r\nP1\r\nC2\r\nP2\r\nC3\r\nP3\r\nC4\r\nP4\r\n");
   const auto drawOrder = [&](std::uint32_t seed, int rounds) {
-    visit.game.PairsDrawn.clear();
+    visit.game.pairsDrawn.clear();
     host.SeedRandom(seed);
     std::vector<std::string> order;
     for (int i = 0; i < rounds; ++i) {
-      EXPECT_TRUE(LoadPuzzle(visit));
-      order.push_back(visit.game.PuzzleText);
+      EXPECT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+      order.push_back(visit.game.puzzleText);
     }
     return order;
   };
@@ -157,20 +157,20 @@ TEST_F(PuzzleTest, NoPairComesTwiceUntilAllHaveBeenPlayed) {
   WriteWords("C0\r\nP0\r\nC1\r\nP1\r\n");
   std::set<std::string> seen;
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(LoadPuzzle(visit));
-    seen.insert(visit.game.PuzzleText);
+    ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+    seen.insert(visit.game.puzzleText);
   }
   EXPECT_EQ(seen, (std::set<std::string>{"P0", "P1"}));
 }
 
 TEST_F(PuzzleTest, ReadsTheFileAfreshOnEveryCall) {
   WriteWords("FIRST\r\nONE\r\n");
-  ASSERT_TRUE(LoadPuzzle(visit));
-  EXPECT_EQ(visit.game.PuzzleText, "ONE");
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+  EXPECT_EQ(visit.game.puzzleText, "ONE");
   WriteWords("SECOND\r\nTWO\r\n");
-  ASSERT_TRUE(LoadPuzzle(visit));
-  EXPECT_EQ(visit.game.PuzzleCategory, "SECOND");
-  EXPECT_EQ(visit.game.PuzzleText, "TWO");
+  ASSERT_TRUE(LoadPuzzle(visit.host, visit.wordFilePath, visit.game));
+  EXPECT_EQ(visit.game.puzzleCategory, "SECOND");
+  EXPECT_EQ(visit.game.puzzleText, "TWO");
 }
 
 TEST(CutAtLineEnd, EndsTheTextAtItsFirstCrOrLf) {

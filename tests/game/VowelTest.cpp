@@ -1,7 +1,7 @@
 #include <string>
 
 #include "game/GameFixture.h"
-#include "game/Vowel.h"
+#include "game/detail/Vowel.h"
 
 namespace gyr {
 namespace {
@@ -10,10 +10,10 @@ using testing::GameFixture;
 
 class VowelTest : public GameFixture {
  protected:
-  void Prepare(Visit& v, std::uint32_t score, std::int16_t cost) {
-    v.game.PuzzleText = "BEE+SEE";
-    v.game.Score = score;
-    v.settings.VowelCost = cost;
+  void Prepare(testing::GameVisit& v, std::uint32_t score, std::int16_t cost) {
+    v.game.puzzleText = "BEE+SEE";
+    v.game.score = score;
+    v.settings.vowelCost = cost;
   }
 };
 
@@ -39,13 +39,13 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, c.score, c.cost);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("E");
-    BuyVowel(v);
-    EXPECT_EQ(v.game.Score, c.scoreAfter);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], c.bought ? 1 : 0);
+    BuyVowel(v.host, v.settings, v.game);
+    EXPECT_EQ(v.game.score, c.scoreAfter);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], c.bought ? 1 : 0);
     if (c.refusal != nullptr) {
       const auto& shown = fresh.ScreenAtPause(1500);
       const std::string refusal(c.refusal);
@@ -64,14 +64,14 @@ TEST_F(VowelTest, PriceIsTestedAndChargedAsAnUnsigned16BitAmount) {
 }
 
 TEST_F(VowelTest, LowerCaseVowelPlaysItsCapital) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   Prepare(visit, 1000, 250);
   host.QueueEmptyPolls(1);
   host.QueueKeys("e");
-  BuyVowel(visit);
+  BuyVowel(visit.host, visit.settings, visit.game);
 
-  EXPECT_EQ(visit.game.Score, 750u);
-  EXPECT_EQ(visit.game.LettersPlayed['E' - 'A'], 1);
+  EXPECT_EQ(visit.game.score, 750u);
+  EXPECT_EQ(visit.game.lettersPlayed['E' - 'A'], 1);
   EXPECT_EQ(host.Screen().At(31, 18).glyph, 'E');
   EXPECT_EQ(host.Screen().At(31, 18).attribute, 0x79);
   EXPECT_EQ(host.Screen().Text(5, 5, 13) + host.Screen().Text(7, 5, 13), "    E   E    E   E");
@@ -84,9 +84,9 @@ TEST_F(VowelTest, VowelNotInThePuzzleIsStillCharged) {
   Prepare(visit, 300, 250);
   host.QueueEmptyPolls(1);
   host.QueueKeys("U");
-  BuyVowel(visit);
-  EXPECT_EQ(visit.game.Score, 50u);
-  EXPECT_EQ(visit.game.LettersPlayed['U' - 'A'], 1);
+  BuyVowel(visit.host, visit.settings, visit.game);
+  EXPECT_EQ(visit.game.score, 50u);
+  EXPECT_EQ(visit.game.lettersPlayed['U' - 'A'], 1);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no U");
 }
 
@@ -110,18 +110,18 @@ TEST_F(VowelTest, RefusedKeysGetTheirMessageAndThePriceStaysCharged) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, 1000, 250);
-    v.game.LettersPlayed['A' - 'A'] = 1;
+    v.game.lettersPlayed['A' - 'A'] = 1;
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
-    EXPECT_THROW(BuyVowel(v), DoorExit);
+    EXPECT_THROW(BuyVowel(v.host, v.settings, v.game), DoorExit);
     EXPECT_EQ(fresh.CountEvents("hangup"), 1);
     const std::string message(c.message);
     EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
               message);
     EXPECT_EQ(fresh.Screen().At(52, 22).glyph, c.echo);
-    EXPECT_EQ(v.game.Score, 750u);
+    EXPECT_EQ(v.game.score, 750u);
   }
 }
 
@@ -132,18 +132,18 @@ TEST_F(VowelTest, EscapeSequencesAtThePromptPlayNothing) {
     SCOPED_TRACE(::testing::PrintToString(std::string(sequence)));
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
+    testing::GameVisit& v = scratch.visit;
     Prepare(v, 1000, 250);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys(sequence);
     fresh.QueueKeys("E");
-    BuyVowel(v);
+    BuyVowel(v.host, v.settings, v.game);
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
-    EXPECT_EQ(v.game.LettersPlayed['A' - 'A'], 0);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 1);
-    EXPECT_EQ(v.game.Score, 750u);
+    EXPECT_EQ(v.game.lettersPlayed['A' - 'A'], 0);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], 1);
+    EXPECT_EQ(v.game.score, 750u);
   }
 }
 

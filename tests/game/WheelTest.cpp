@@ -18,9 +18,9 @@ class WheelTest : public GameFixture {
   // A round on text with the pointer at from and a seed whose spin stops
   // on a segment that wanted accepts.
   Spin StartRound(const std::string& text, int from, bool (*wanted)(const Spin&)) {
-    visit.game.PuzzleText = text;
-    DrawBoard(visit, text, false);
-    visit.game.WheelPos = static_cast<std::int16_t>(from);
+    visit.game.puzzleText = text;
+    visit.game.consonantsLeft = DrawBoard(visit.host, text, false);
+    visit.game.wheelPos = static_cast<std::int16_t>(from);
     const auto seed = FindSeed([&](Lcg& lcg) { return wanted(PredictSpin(lcg, from)); });
     host.SeedRandom(seed);
     Lcg lcg(seed);
@@ -51,10 +51,10 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   host.PutString("the comment line");
   host.QueueEmptyPolls(1);
   host.QueueKeys("B");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
 
   EXPECT_EQ(PointerSteps(), spin.steps);
-  EXPECT_EQ(visit.game.WheelPos, 2);
+  EXPECT_EQ(visit.game.wheelPos, 2);
   EXPECT_EQ(PointerRows(), std::vector<int>{7});
   // Each step waits first: at the first pause row 22 is already cleared in
   // 0x0F and no pointer is drawn yet; at the second it stands one row down.
@@ -65,7 +65,7 @@ TEST_F(WheelTest, PointerWalksDownWrapsAndStops) {
   for (int row = 5; row <= 15; ++row) EXPECT_NE(shots[0].screen.At(66, row).glyph, kPointerGlyph);
   EXPECT_EQ(shots[1].screen.At(66, 15).glyph, kPointerGlyph);  // segment 10
   EXPECT_EQ(host.Screen().At(66, 7).attribute, 0x0F);
-  EXPECT_EQ(visit.game.Score, 2u * 600);
+  EXPECT_EQ(visit.game.score, 2u * 600);
   EXPECT_EQ(Row(22), std::string(80, ' '));
   EXPECT_EQ(Row(23), std::string(80, ' '));
 }
@@ -74,24 +74,24 @@ TEST_F(WheelTest, FullCircleEndsWhereItStarted) {
   const Spin spin = StartRound("BOB", 3, FullCircle);
   host.QueueEmptyPolls(1);
   host.QueueKeys("B");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
   EXPECT_EQ(PointerSteps(), spin.steps);
-  EXPECT_EQ(visit.game.WheelPos, 3);
+  EXPECT_EQ(visit.game.wheelPos, 3);
   EXPECT_EQ(PointerRows(), std::vector<int>{8});
 }
 
 TEST_F(WheelTest, BankruptZeroesTheScoreAndAsksForNoLetter) {
   StartRound("BOB", 0, Bankrupt);
-  visit.game.Score = 4200;
-  SpinWheel(visit);  // no keys: a prompt would hang up
+  visit.game.score = 4200;
+  SpinWheel(visit.host, visit.settings, visit.game);  // no keys: a prompt would hang up
 
-  EXPECT_EQ(visit.game.Score, 0u);
-  EXPECT_EQ(visit.game.WheelPos, kBankruptSegment);
+  EXPECT_EQ(visit.game.score, 0u);
+  EXPECT_EQ(visit.game.wheelPos, kBankruptSegment);
   const auto& shown = host.ScreenAtPause(2000);
   EXPECT_EQ(shown.Utf8(22, 34, 43), "Bankrupt !");
   EXPECT_EQ(shown.At(34, 22).attribute, 0x0C);
   EXPECT_EQ(host.Output().find("Which"), std::string::npos);
-  EXPECT_EQ(visit.game.LettersPlayed, (std::array<std::uint8_t, 26>{}));
+  EXPECT_EQ(visit.game.lettersPlayed, (std::array<std::uint8_t, 26>{}));
   EXPECT_EQ(Row(22), std::string(80, ' '));
 }
 
@@ -133,30 +133,30 @@ TEST_F(WheelTest, BankruptBoundSpinIsRedrawnOnceOnAnOddCoin) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.game.PuzzleText = "BOB";
-    v.game.ConsonantsLeft = 2;
+    testing::GameVisit& v = scratch.visit;
+    v.game.puzzleText = "BOB";
+    v.game.consonantsLeft = 2;
     const auto seed = FindSeed(c.draws);
     Lcg expected(seed);
     const int steps = c.steps(expected);
     fresh.SeedRandom(seed);
     fresh.QueueEmptyPolls(1);
     fresh.QueueKeys("B");
-    SpinWheel(v);
+    SpinWheel(v.host, v.settings, v.game);
     EXPECT_EQ(fresh.CountEvents("pause 100"), steps);
-    EXPECT_EQ(v.game.WheelPos, steps % 11);
+    EXPECT_EQ(v.game.wheelPos, steps % 11);
     EXPECT_EQ(fresh.Random(), expected.Next()) << "random numbers drawn";
   }
 }
 
 TEST_F(WheelTest, LowerCaseConsonantPlaysItsCapital) {
-  visit.settings.ShowLetterList = true;
+  visit.settings.showLetterList = true;
   StartRound("BOB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKeys("b");
-  SpinWheel(visit);
+  SpinWheel(visit.host, visit.settings, visit.game);
 
-  EXPECT_EQ(visit.game.LettersPlayed['B' - 'A'], 1);
+  EXPECT_EQ(visit.game.lettersPlayed['B' - 'A'], 1);
   EXPECT_EQ(host.Screen().At(25, 18).glyph, 'B');
   EXPECT_EQ(host.Screen().At(25, 18).attribute, 0x79);
   EXPECT_EQ(Row(5, 4, 15), "▌B▐ ▌ ▐ ▌B▐ ");
@@ -172,19 +172,19 @@ TEST_F(WheelTest, KeysTypedDuringTheSpinAreDropped) {
   host.QueueKeys("T");  // typed ahead: flushed before the prompt
   host.QueueEmptyPolls(1);
   host.QueueKeys("y");
-  SpinWheel(visit);
-  EXPECT_EQ(visit.game.LettersPlayed['T' - 'A'], 0);
-  EXPECT_EQ(visit.game.LettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
-  EXPECT_EQ(visit.game.ConsonantsLeft, 2);
+  SpinWheel(visit.host, visit.settings, visit.game);
+  EXPECT_EQ(visit.game.lettersPlayed['T' - 'A'], 0);
+  EXPECT_EQ(visit.game.lettersPlayed['Y' - 'A'], 1) << "Y is a consonant";
+  EXPECT_EQ(visit.game.consonantsLeft, 2);
 }
 
 TEST_F(WheelTest, ConsonantNotInThePuzzleIsRecordedAndEarnsNothing) {
   StartRound("BOB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKeys("Z");
-  SpinWheel(visit);
-  EXPECT_EQ(visit.game.LettersPlayed['Z' - 'A'], 1);
-  EXPECT_EQ(visit.game.Score, 0u);
+  SpinWheel(visit.host, visit.settings, visit.game);
+  EXPECT_EQ(visit.game.lettersPlayed['Z' - 'A'], 1);
+  EXPECT_EQ(visit.game.score, 0u);
   EXPECT_EQ(host.ScreenAtPause(1500).Utf8(23, 34, 44), "Sorry, no Z");
 }
 
@@ -209,23 +209,23 @@ TEST_F(WheelTest, RefusedKeysGetTheirMessageAndThePromptWaits) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.game.PuzzleText = "CAB";
-    v.game.ConsonantsLeft = 2;
-    v.game.LettersPlayed['C' - 'A'] = 1;
+    testing::GameVisit& v = scratch.visit;
+    v.game.puzzleText = "CAB";
+    v.game.consonantsLeft = 2;
+    v.game.lettersPlayed['C' - 'A'] = 1;
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
     fresh.QueueKey(c.key);
-    EXPECT_THROW(SpinWheel(v), DoorExit);
+    EXPECT_THROW(SpinWheel(v.host, v.settings, v.game), DoorExit);
     EXPECT_EQ(fresh.CountEvents("hangup"), 1);
     const std::string message(c.message);
     EXPECT_EQ(fresh.Screen().Utf8(23, c.column, c.column + static_cast<int>(message.size()) - 1),
               message);
     EXPECT_EQ(fresh.Screen().At(c.column, 23).attribute, 0x0F);
     EXPECT_EQ(fresh.Screen().At(54, 22).glyph, c.echo);
-    EXPECT_EQ(v.game.LettersPlayed['C' - 'A'], 1);
-    EXPECT_EQ(v.game.LettersPlayed['E' - 'A'], 0);
-    EXPECT_EQ(v.game.Score, 0u);
+    EXPECT_EQ(v.game.lettersPlayed['C' - 'A'], 1);
+    EXPECT_EQ(v.game.lettersPlayed['E' - 'A'], 0);
+    EXPECT_EQ(v.game.score, 0u);
   }
 }
 
@@ -253,9 +253,9 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
     SCOPED_TRACE(c.what);
     testing::ScratchVisit scratch(dir);
     auto& fresh = scratch.host;
-    Visit& v = scratch.visit;
-    v.game.PuzzleText = "CAB";
-    DrawBoard(v, "CAB", false);
+    testing::GameVisit& v = scratch.visit;
+    v.game.puzzleText = "CAB";
+    v.game.consonantsLeft = DrawBoard(v.host, "CAB", false);
     fresh.SeedRandom(FindSeed([](Lcg& l) { return NotBankrupt(PredictSpin(l, 0)); }));
     fresh.QueueEmptyPolls(1);
     for (const std::string& piece : c.pieces) {
@@ -263,17 +263,17 @@ TEST_F(WheelTest, EscapeSequencesAtThePromptPlayNothing) {
       fresh.QueueEmptyPolls(200);
     }
     fresh.QueueKeys("B");
-    SpinWheel(v);
+    SpinWheel(v.host, v.settings, v.game);
 
     EXPECT_TRUE(fresh.ScriptDone());
     EXPECT_EQ(fresh.Output().find("not a letter"), std::string::npos);
     std::string played;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (v.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
+      if (v.game.lettersPlayed[static_cast<std::size_t>(letter - 'A')] != 0) played += letter;
     }
     EXPECT_EQ(played, "B");
-    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.WheelPos)];
-    EXPECT_EQ(v.game.Score, static_cast<std::uint32_t>(paid));
+    const auto paid = kWheelValues[static_cast<std::size_t>(v.game.wheelPos)];
+    EXPECT_EQ(v.game.score, static_cast<std::uint32_t>(paid));
   }
 }
 
@@ -282,23 +282,23 @@ TEST_F(WheelTest, LoneEscAtThePromptIsNotALetter) {
   StartRound("CAB", 0, NotBankrupt);
   host.QueueEmptyPolls(1);
   host.QueueKey(0x1B);
-  EXPECT_THROW(SpinWheel(visit), DoorExit);
+  EXPECT_THROW(SpinWheel(visit.host, visit.settings, visit.game), DoorExit);
   EXPECT_EQ(Row(23, 32, 52), "That's not a letter !");
-  EXPECT_EQ(visit.game.Score, 0u);
+  EXPECT_EQ(visit.game.score, 0u);
 }
 
 TEST_F(WheelTest, NoSpinOnceEveryConsonantIsPlayed) {
-  visit.game.PuzzleText = "B7";  // the 7 keeps a consonant hidden for good
-  visit.game.ConsonantsLeft = 1;
+  visit.game.puzzleText = "B7";  // the 7 keeps a consonant hidden for good
+  visit.game.consonantsLeft = 1;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (letter != 'A' && letter != 'E' && letter != 'I' && letter != 'O' && letter != 'U') {
-      visit.game.LettersPlayed[static_cast<std::size_t>(letter - 'A')] = 1;
+      visit.game.lettersPlayed[static_cast<std::size_t>(letter - 'A')] = 1;
     }
   }
   host.MoveCursor(10, 22);
   host.PutString("comment line");
   host.SeedRandom(5);
-  SpinWheel(visit);  // no keys: waiting for one would hang up
+  SpinWheel(visit.host, visit.settings, visit.game);  // no keys: waiting for one would hang up
 
   EXPECT_TRUE(host.Pauses().empty());
   EXPECT_EQ(host.CountEvents("hangup"), 0);

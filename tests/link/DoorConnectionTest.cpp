@@ -44,6 +44,54 @@ TEST(DoorConnection, ATelnetSocketGetsTheTelnetConnection) {
   EXPECT_EQ(ReadFor(pair.peer, 100, 1000), "\xFF\xFE\x1F");
 }
 
+// The same socket as a telnet line and as a host's raw pass-through: 0xFF
+// is doubled only where the peer speaks telnet, and an incoming 0xFF is the
+// start of a command on telnet but a key like any other on raw.
+TEST(DoorConnection, ASocketIsTelnetOrRawAsTheKindSays) {
+  struct Case {
+    SocketKind kind;
+    std::string wireOut;  // what the peer gets for "a\xFFb"
+    std::string keysIn;   // what the door reads of IAC NOP, x, IAC IAC
+  };
+  const Case cases[] = {
+      {SocketKind::Telnet,
+       "a\xFF\xFF"
+       "b",
+       "x\xFF"},
+      {SocketKind::Raw,
+       "a\xFF"
+       "b",
+       "\xFF\xF1x\xFF\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind == SocketKind::Raw ? "raw" : "telnet");
+    auto pair = testing::StreamSocketPair();
+    std::string note;
+    auto connection = OpenDoorConnection(Door32(2, pair.door), note, c.kind);
+    ASSERT_NE(connection, nullptr);
+    const std::string out =
+        "a\xFF"
+        "b";
+    ASSERT_TRUE(connection->Write(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+    EXPECT_EQ(ReadFor(pair.peer, c.wireOut.size() + 1, 300), c.wireOut);
+    ASSERT_TRUE(WriteAll(pair.peer, "\xFF\xF1x\xFF\xFF"));
+    std::string keys;
+    for (int reads = 0; reads < 5 && keys.size() < c.keysIn.size(); ++reads) {
+      keys += ReadOnce(*connection);
+    }
+    EXPECT_EQ(keys, c.keysIn);
+  }
+}
+
+TEST(DoorConnection, OnlySynchronetsDropFileMeansARawSocket) {
+  DropFileInfo info = Door32(2, 5);
+  EXPECT_EQ(DefaultSocketKind(info), SocketKind::Telnet);
+  info.host = DropFileHost::Synchronet;
+  EXPECT_EQ(DefaultSocketKind(info), SocketKind::Raw);
+  info.host = DropFileHost::Enigma;
+  EXPECT_EQ(DefaultSocketKind(info), SocketKind::Telnet);
+}
+
 TEST(DoorConnection, ASerialHandleGetsAPlainConnection) {
   auto pair = testing::StreamSocketPair();
   std::string note;

@@ -15,12 +15,7 @@
 
 namespace gyr::testing {
 
-inline int CountHangUps(void* context, std::uint16_t) {
-  ++*static_cast<int*>(context);
-  return 0;
-}
-
-// A real host on a scripted line, with a kind-7 handler that counts its calls.
+// A real host on a scripted line, with a hang-up handler that counts its calls.
 class RealHostTest : public ::testing::Test {
  protected:
   void Start(RealHostOptions options = {}) {
@@ -31,8 +26,8 @@ class RealHostTest : public ::testing::Test {
     utf8_ = options.utf8;
     host_ = std::make_unique<RealHost>(std::make_unique<FakeLine>(line_, clock_), options,
                                        std::move(clock));
-    host_->Variables().SystemPath = dir_.Path();
-    host_->InstallHandler(kHandlerHangUp, CountHangUps, &hangUps_);
+    host_->Variables().systemPath = dir_.Path();
+    host_->SetHangUpHandler([this] { ++hangUps_; });
   }
   void Arrive(std::int64_t atMs, std::string bytes) {
     line_->arrivals.push_back({atMs, std::move(bytes)});

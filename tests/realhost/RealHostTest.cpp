@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 namespace gyr {
 namespace {
 
-using testing::CountHangUps;
 using testing::FakeClock;
 using testing::FakeLine;
 using testing::LineState;
@@ -176,15 +176,29 @@ TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
   EXPECT_EQ(line_->writes, 1);
 }
 
+// SIGHUP is the host's word that the caller hung up; SIGTERM and SIGINT ask
+// the door to stop. The log and the visit's end tell the two apart.
 TEST_F(RealHostTest, SignalEndsTheVisitAtTheNextWait) {
-  bool signalled = false;
-  RealHostOptions options;
-  options.hangUpSignalled = [&signalled] { return signalled; };
-  Start(options);
-  EXPECT_EQ(host_->PollKey(), 0);
-  signalled = true;
-  EXPECT_THROW(host_->PollKey(), DoorExit);
-  EXPECT_EQ(hangUps_, 1);
+  for (const bool sighup : {false, true}) {
+    SCOPED_TRACE(sighup ? "SIGHUP" : "SIGTERM");
+    bool signalled = false;
+    RealHostOptions options;
+    options.hangUpSignalled = [&signalled] { return signalled; };
+    options.signalWasHangUp = [sighup] { return sighup; };
+    hangUps_ = 0;
+    Start(options);
+    EXPECT_EQ(host_->PollKey(), 0);
+    signalled = true;
+    EXPECT_THROW(host_->PollKey(), DoorExit);
+    EXPECT_EQ(hangUps_, 1);
+    EXPECT_EQ(host_->CutOffReason(), sighup ? "hang-up" : "signal");
+    const std::string log = dir_.Read("test.log");
+    EXPECT_NE(log.find(sighup ? "Gyrandor host: caller hung up (SIGHUP)"
+                              : "Gyrandor host: ended by a signal"),
+              std::string::npos)
+        << log;
+    std::filesystem::remove(dir_.File("test.log"));
+  }
 }
 
 TEST_F(RealHostTest, OutputGoesOutInOneWriteBeforeAWait) {
@@ -219,7 +233,7 @@ TEST_F(RealHostTest, CursorMovesBeforeEveryWait) {
       {"WaitKey", [](RealHost& host) { host.WaitKey(); }},
       {"PollKey", [](RealHost& host) { host.PollKey(); }},
       {"Pause", [](RealHost& host) { host.Pause(10); }},
-      {"InputLine", [](RealHost& host) { host.InputLine(5, 2); }},
+      {"InputLine", [](RealHost& host) { host.InputLine(5, LetterCase::Upper); }},
   };
   for (const Case& c : cases) {
     Start();
@@ -300,7 +314,7 @@ TEST_F(RealHostTest, TimeLimitEndsTheVisit) {
 }
 
 // Row 24 warns five minutes and one minute before the caller's time runs
-// out, as it warns an idle caller; a key takes the warning away.
+// out; unlike the idle warning, a key does not take it away.
 TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   RealHostOptions options;
   options.secondsLeft = 400;
@@ -311,15 +325,16 @@ TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   Arrive(110'000, "k");
   EXPECT_EQ(host_->WaitKey(), 'k');
   host_->AfterTitle();
-  EXPECT_EQ(Row(Screen(), 24), "");
   const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  EXPECT_EQ(Row(Screen(), 24), fiveMinutes);
   const auto warnedAt = line_->sent.find(fiveMinutes);
   ASSERT_NE(warnedAt, std::string::npos);
   EXPECT_EQ(line_->sent.find(fiveMinutes, warnedAt + 1), std::string::npos) << "warned once";
 
+  Arrive(345'000, "m");
+  EXPECT_EQ(host_->WaitKey(), 'm');
+  EXPECT_EQ(Row(Screen(), 24), "Your time for this call ends in 1 minute.");
   EXPECT_THROW(host_->WaitKey(), DoorExit);  // no key until the end
-  const std::string sent = line_->sent;
-  EXPECT_NE(sent.find("Your time for this call ends in 1 minute."), std::string::npos);
   EXPECT_EQ(Row(Screen(), 24), "Your time for this call is used up. Goodbye!");
   EXPECT_EQ(Screen().At(1, 24).attribute, 0x0E);
 
@@ -331,33 +346,107 @@ TEST_F(RealHostTest, TimeLimitIsWarnedOfOnRow24) {
   EXPECT_NE(line_->sent.find("Your time for this call ends in 3 minutes."), std::string::npos);
 }
 
+// A call that starts with less time than a warning's mark (1 minute, or 4)
+// is warned after the title's pause, whose prompt would overwrite it, and the
+// warning stays on row 24 through the screens that follow, until a pause's
+// prompt takes the row.
+TEST_F(RealHostTest, TimeWarningDueDuringTheTitleComesAfterItsPause) {
+  struct Case {
+    std::int64_t secondsLeft;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {60, "Your time for this call ends in 1 minute."},
+      {240, "Your time for this call ends in 4 minutes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    RealHostOptions options;
+    options.secondsLeft = c.secondsLeft;
+    options.idleSeconds = 0;
+    Start(options);
+    dir_.Write("GYRTITLE.ANS", "TITLE");
+    host_->PrintFormatted("\x07\x0C");
+    host_->ShowDisplayFile("GYRTITLE", "");
+    host_->MoveCursor(79, 23);
+    host_->AfterTitle();
+    Arrive(500, "x");  // the door's FlushKeys before the pause
+    while (host_->PollKey() == 0) {
+    }
+    Arrive(1'000, "\r");
+    host_->WaitForEnter("");
+    const std::size_t pauseEnded = line_->sent.rfind("Press [ENTER] to continue");
+    ASSERT_NE(pauseEnded, std::string::npos);
+    EXPECT_EQ(line_->sent.find(c.warning), line_->sent.find(c.warning, pauseEnded))
+        << "warned during the title";
+    EXPECT_EQ(Row(Screen(), 24), c.warning);
+
+    // The main screen clears and draws; a key comes; the warning stays.
+    host_->PrintFormatted("\x07\x0C");
+    host_->MoveCursor(5, 10);
+    host_->PutString("menu");
+    Arrive(2'000, "k");
+    EXPECT_EQ(host_->WaitKey(), 'k');
+    auto screen = Screen();
+    EXPECT_EQ(Row(screen, 24), c.warning);
+    EXPECT_EQ(screen.At(1, 24).attribute, 0x0E);
+    EXPECT_EQ(Row(screen, 10), "    menu");
+
+    // A pause's prompt takes row 24 and leaves it empty after.
+    Arrive(3'000, "\r");
+    host_->WaitForEnter("");
+    host_->Finish();
+    EXPECT_EQ(Row(Screen(), 24), "");
+  }
+}
+
+// A warning that comes during a later pause covers its prompt until the next
+// key brings the prompt back, and stands on row 24 again once the pause is over.
+TEST_F(RealHostTest, TimeWarningDuringAPauseGivesThePromptBackOnAKey) {
+  RealHostOptions options;
+  options.secondsLeft = 400;
+  options.idleSeconds = 0;
+  Start(options);
+  Arrive(110'000, "x");
+  Arrive(120'000, "\r");
+  host_->WaitForEnter("");
+  const std::string fiveMinutes = "Your time for this call ends in 5 minutes.";
+  const std::size_t warned = line_->sent.find(fiveMinutes);
+  ASSERT_NE(warned, std::string::npos);
+  EXPECT_NE(line_->sent.find("Press [ENTER] to continue", warned), std::string::npos)
+      << "the key did not bring the prompt back";
+  host_->Finish();
+  EXPECT_EQ(Row(Screen(), 24), fiveMinutes);
+}
+
 TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
   struct Case {
     int maxLength;
-    int mode;
+    LetterCase letters;
     std::string keys;
     std::string line;
   };
   const Case cases[] = {
-      {10, 2, "good morning\r", "GOOD MORNI"},
-      {10, 0,
+      {10, LetterCase::Upper, "good morning\r", "GOOD MORNI"},
+      {10, LetterCase::AsTyped,
        "ab\bc\x7f"
        "d\r",
        "ad"},
-      {5, 2, "\b\bx\x1b[Dy\x01z\r", "XYZ"},  // a cursor key and a control byte do nothing
-      {70, 2,
+      {5, LetterCase::Upper, "\b\bx\x1b[Dy\x01z\r",
+       "XYZ"},  // a cursor key and a control byte do nothing
+      {70, LetterCase::Upper,
        "\x81\xFF"
        "e\r",
        "\x81"
        "E"},  // CP437 letters count, 0xFF does not
-      {0, 2, "abc\r", ""},
+      {0, LetterCase::Upper, "abc\r", ""},
   };
   for (const Case& c : cases) {
     Start();
     host_->MoveCursor(5, 23);
     host_->SetColour(0x0E);
     Arrive(0, c.keys);
-    EXPECT_EQ(host_->InputLine(c.maxLength, c.mode), c.line) << c.keys;
+    EXPECT_EQ(host_->InputLine(c.maxLength, c.letters), c.line) << c.keys;
     host_->Finish();
     const auto screen = Screen();
     std::string shown;
@@ -372,31 +461,32 @@ TEST_F(RealHostTest, InputLineEditsAtTheCursor) {
 
 TEST_F(RealHostTest, AskYesNoTakesEitherCaseAndEnterForTheDefault) {
   struct Case {
-    int defaultAnswer;
+    bool yesByDefault;
     std::string keys;
     bool answer;
     const char* shown;
   };
   const Case cases[] = {
-      {1, "y", true, "[Y/n] Yes"},  {1, "N", false, "[Y/n] No"},  {1, "\r", true, "[Y/n] Yes"},
-      {0, "\r", false, "[y/N] No"}, {0, "xY", true, "[y/N] Yes"},
+      {true, "y", true, "[Y/n] Yes"},   {true, "N", false, "[Y/n] No"},
+      {true, "\r", true, "[Y/n] Yes"},  {false, "\r", false, "[y/N] No"},
+      {false, "xY", true, "[y/N] Yes"},
   };
   for (const Case& c : cases) {
     Start();
     host_->MoveCursor(1, 23);
     Arrive(0, c.keys);
-    EXPECT_EQ(host_->AskYesNo(c.defaultAnswer), c.answer) << c.keys;
+    EXPECT_EQ(host_->AskYesNo(c.yesByDefault), c.answer) << c.keys;
     host_->Finish();
     EXPECT_EQ(Row(Screen(), 23), c.shown);
   }
 }
 
-TEST_F(RealHostTest, MenuActionWaitsForEnterOnRow24AndPutsEverythingBack) {
+TEST_F(RealHostTest, WaitForEnterWaitsOnRow24AndPutsEverythingBack) {
   Start();
   host_->MoveCursor(79, 23);
   host_->SetColour(0x1E);
   Arrive(100, "x\r");
-  host_->RunMenuAction(60, "");
+  host_->WaitForEnter("");
   EXPECT_NE(line_->sent.find("Press [ENTER] to continue"), std::string::npos);
   host_->PutChar('!');
   host_->Finish();
@@ -407,14 +497,10 @@ TEST_F(RealHostTest, MenuActionWaitsForEnterOnRow24AndPutsEverythingBack) {
 
   Start();
   Arrive(0, "\r");
-  host_->RunMenuAction(60, "Hit ENTER\x1b[2J to play");  // a settings text: nothing in it acts
+  host_->WaitForEnter("Hit ENTER\x1b[2J to play");  // a settings text: nothing in it acts
   host_->Finish();
   EXPECT_NE(line_->sent.find("Hit ENTER[2J to play"), std::string::npos);
   EXPECT_EQ(line_->sent.find("\x1b[2J"), std::string::npos);
-
-  Start();
-  host_->RunMenuAction(12, "x");
-  EXPECT_NE(dir_.Read("test.log").find("menu action 12"), std::string::npos);
 }
 
 TEST_F(RealHostTest, PauseWaitsOnTheLineAndKeepsTypedKeys) {
@@ -481,8 +567,8 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
   RealHostOptions options;
   options.seed = 42;
   Start(options);
-  host_->Variables().NodeNumber = 3;
-  host_->WriteLog(0, "Gyr 1.0 : caller\r\nfake line");
+  host_->Variables().nodeNumber = 3;
+  host_->WriteLog("Gyr 1.0 : caller\r\nfake line");
   const std::string log = dir_.Read("test.log");
   EXPECT_NE(log.find(" node 3: Gyr 1.0 : caller??fake line\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
@@ -498,7 +584,7 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
     RealHostOptions mixed;
     mixed.seedMix = processValue;
     Start(mixed);
-    host_->Variables().NodeNumber = node;
+    host_->Variables().nodeNumber = node;
     host_->SeedRandom(1234);
     std::vector<int> draws;
     for (int i = 0; i < 4; ++i) draws.push_back(host_->Random());
@@ -511,7 +597,7 @@ TEST_F(RealHostTest, LogLinesAndSeed) {
   RealHostOptions unwritable;
   unwritable.logPath = dir_.File("no/such/folder/x.log");
   Start(unwritable);
-  EXPECT_NO_THROW(host_->WriteLog(0, "lost quietly"));
+  EXPECT_NO_THROW(host_->WriteLog("lost quietly"));
 }
 
 }  // namespace

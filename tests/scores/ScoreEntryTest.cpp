@@ -35,7 +35,7 @@ HighScoreTable DefaultTable() {
 // Places 1 to 10 named A to J with 1000, 900, ... 100.
 HighScoreTable Descending() {
   HighScoreTable table;
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     table.slots[static_cast<std::size_t>(k)] = Entry(std::string(1, static_cast<char>('A' + k)),
                                                      static_cast<std::uint32_t>(1000 - 100 * k));
   }
@@ -43,7 +43,7 @@ HighScoreTable Descending() {
 }
 
 // Slots 0 to 10 named A to K with the given scores.
-HighScoreTable Lettered(const std::array<std::uint32_t, HighScorePlaces + 1>& scores) {
+HighScoreTable Lettered(const std::array<std::uint32_t, kHighScorePlaces + 1>& scores) {
   HighScoreTable table;
   for (std::size_t k = 0; k < scores.size(); ++k) {
     table.slots[k] = Entry(std::string(1, static_cast<char>('A' + k)), scores[k]);
@@ -83,7 +83,7 @@ TEST(SubmitScore, ANewResultEqualToTenEqualPlacesIsDropped) {
   for (auto& entry : table.slots) entry = Entry("Old", 200);
   SubmitScore(table, "New", 200);
   EXPECT_EQ(EntryName(table.slots[10]), "New");
-  for (int k = 0; k < HighScorePlaces; ++k) EXPECT_EQ(EntryName(table.slots[k]), "Old");
+  for (int k = 0; k < kHighScorePlaces; ++k) EXPECT_EQ(EntryName(table.slots[k]), "Old");
 }
 
 TEST(SubmitScore, AResultOfZeroEntersAsTheDefaultEntryOnly) {
@@ -169,7 +169,7 @@ TEST(SubmitScore, KeepsTheVisitsBestResultAndWhetherItEntered) {
 
 TEST(SortHighScores, EqualScoresLandWhereTheStepsPutThem) {
   struct Case {
-    std::array<std::uint32_t, HighScorePlaces + 1> scores;
+    std::array<std::uint32_t, kHighScorePlaces + 1> scores;
     std::int16_t left;
     std::int16_t right;
     const char* slots;

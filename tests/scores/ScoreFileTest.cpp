@@ -5,12 +5,10 @@
 
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
-#include "scores/ScoreList.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -23,24 +21,24 @@ class ScoreFileTest : public ::testing::Test {
  protected:
   ScoreFileTest() {
     host.SetSystemPath(dir.Path());
-    visit.ScoreFilePath = dir.File("GYR.STF");
+    visit.scoreFilePath = dir.File("GYR.STF");
   }
 
   testing::TempDir dir;
   testing::TestHost host;
-  Visit visit{host};
+  testing::ScoreVisit visit{host};
 };
 
 std::string DefaultRecord() { return std::string("Gyrandor") + std::string(22, '\0'); }
 
 TEST_F(ScoreFileTest, WithoutAFileTheTableIsDefaultAndTheSaveCreatesTenRecords) {
-  LoadHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_FALSE(dir.Exists("GYR.STF"));  // loading creates nothing
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     EXPECT_EQ(EntryName(visit.highScores.slots[k]), "Gyrandor");
     EXPECT_EQ(visit.highScores.slots[k].score, 0u);
   }
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   const std::string bytes = dir.Read("GYR.STF");
   ASSERT_EQ(bytes.size(), 300u);
   for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(Record(bytes, k), DefaultRecord()) << k;
@@ -48,9 +46,9 @@ TEST_F(ScoreFileTest, WithoutAFileTheTableIsDefaultAndTheSaveCreatesTenRecords) 
 }
 
 TEST_F(ScoreFileTest, WritesTheScoreLeastSignificantByteFirst) {
-  LoadHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Winner", 100000);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   const std::string record = Record(dir.Read("GYR.STF"), 0);
   EXPECT_EQ(record.substr(0, 7), std::string("Winner\0", 7));
   EXPECT_EQ(record.substr(26), std::string("\xA0\x86\x01\x00", 4));
@@ -70,10 +68,10 @@ TEST_F(ScoreFileTest, KeepsTheBytesAfterEachNameAndTheFileOrder) {
         name + std::string{static_cast<char>(score & 0xFF), static_cast<char>(score >> 8), 0, 0};
   }
   dir.Write("GYR.STF", file);
-  LoadHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(EntryName(visit.highScores.slots[3]), "Name3");
   EXPECT_EQ(visit.highScores.slots[3].score, 1000u + 1u * 111u);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(dir.Read("GYR.STF"), file);
 }
 
@@ -104,7 +102,7 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
                 "Ten"},
        }) {
     dir.Write("GYR.STF", c.bytes);
-    LoadHighScores(visit);
+    LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
     const auto& slots = visit.highScores.slots;
     EXPECT_EQ(EntryName(slots[0]), c.firstName) << c.what;
     EXPECT_EQ(slots[0].score, c.firstScore) << c.what;
@@ -115,7 +113,7 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
     // Saved again, every odd file becomes ten whole records: each record the
     // file held comes back byte for byte (a name without its NUL included),
     // the places it did not hold as the default entry.
-    SaveHighScores(visit);
+    SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
     const std::string saved = dir.Read("GYR.STF");
     ASSERT_EQ(saved.size(), 300u) << c.what;
     const std::size_t whole = std::min<std::size_t>(c.bytes.size() / 30 * 30, 300);
@@ -128,42 +126,29 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
 
 TEST_F(ScoreFileTest, AFolderThatCannotBeWrittenLogsTheLostResult) {
   // A folder that is not there cannot be written by anyone, root included.
-  visit.ScoreFilePath = dir.File("missing/GYR.STF");
-  LoadHighScores(visit);
+  visit.scoreFilePath = dir.File("missing/GYR.STF");
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Lost", 300);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_FALSE(dir.Exists("missing"));
   ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0].text,
+  EXPECT_EQ(host.Log()[0],
             "Gyr 1.0 : high scores not saved (the lock file cannot be used: No such file or "
             "directory); lost: Lost 300");
   EXPECT_TRUE(host.Output().empty());
   // Logged once: the save on a later hang-up does not log it again.
-  SaveHighScoresAfterHangUp(visit);
+  SaveHighScoresAfterHangUp(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(host.Log().size(), 1u);
 }
 
 TEST_F(ScoreFileTest, ALeftoverTemporaryFileFromAKilledSaveDoesNoHarm) {
   dir.Write("GYR.STF.TMP", "half a file");
-  LoadHighScores(visit);
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Fine", 42);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(dir.Read("GYR.STF.TMP"), "half a file");  // not ours: the save's name is its own
   EXPECT_EQ(EntryName(visit.highScores.slots[0]), "Fine");
   EXPECT_EQ(Record(dir.Read("GYR.STF"), 0).substr(0, 5), std::string("Fine\0", 5));
-}
-
-TEST_F(ScoreFileTest, TheListForTheCommandLineIsPlainUtf8Text) {
-  EXPECT_EQ(FormatScoreList(dir.File("GYR.STF")).substr(0, 82),
-            " 1.  Gyrandor                          0\n"
-            " 2.  Gyrandor                          0\n");
-  dir.Write("GYR.STF", FileOf({Entry("J\x8Frg\x1B[2J", 123456), Entry("Max", 0xFFFFFFFFu)}));
-  const std::string list = FormatScoreList(dir.File("GYR.STF"));
-  EXPECT_EQ(list.substr(0, list.find('\n', list.find('\n') + 1) + 1),
-            " 1.  J\u00C5rg\u00B7[2J                     123456\n"
-            " 2.  Max                       4294967295\n");
-  EXPECT_EQ(list.find('\x1B'), std::string::npos);
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 10);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -24,10 +23,10 @@ using testing::FileOf;
 struct Node {
   explicit Node(const testing::TempDir& dir) {
     host.SetSystemPath(dir.Path());
-    visit.ScoreFilePath = dir.File("GYR.STF");
+    visit.scoreFilePath = dir.File("GYR.STF");
   }
   testing::TestHost host;
-  Visit visit{host};
+  testing::ScoreVisit visit{host};
 };
 
 class ScoreMergeTest : public ::testing::Test {
@@ -37,9 +36,9 @@ class ScoreMergeTest : public ::testing::Test {
   // "name=score" for places 1 to 10 of the file as a new visit loads it.
   std::vector<std::string> OnDisk() {
     Node reader(dir);
-    LoadHighScores(reader.visit);
+    LoadHighScores(reader.visit.host, reader.visit.scoreFilePath, reader.visit.highScores);
     std::vector<std::string> out;
-    for (int k = 0; k < HighScorePlaces; ++k) {
+    for (int k = 0; k < kHighScorePlaces; ++k) {
       const auto& entry = reader.visit.highScores.slots[static_cast<std::size_t>(k)];
       out.push_back(EntryName(entry) + "=" + std::to_string(entry.score));
     }
@@ -50,7 +49,7 @@ class ScoreMergeTest : public ::testing::Test {
 };
 
 std::vector<std::string> WithDefaults(std::vector<std::string> places) {
-  while (places.size() < HighScorePlaces) places.push_back("Gyrandor=0");
+  while (places.size() < kHighScorePlaces) places.push_back("Gyrandor=0");
   return places;
 }
 
@@ -59,17 +58,17 @@ TEST_F(ScoreMergeTest, TwoVisitsThatLoadedTheSameFileBothKeepTheirResults) {
   auto first = NewNode();
   auto second = NewNode();
   auto idle = NewNode();  // loads too, plays nothing, leaves last
-  LoadHighScores(first->visit);
-  LoadHighScores(second->visit);
-  LoadHighScores(idle->visit);
+  LoadHighScores(first->visit.host, first->visit.scoreFilePath, first->visit.highScores);
+  LoadHighScores(second->visit.host, second->visit.scoreFilePath, second->visit.highScores);
+  LoadHighScores(idle->visit.host, idle->visit.scoreFilePath, idle->visit.highScores);
 
   SubmitScore(first->visit.highScores, "Ann", 500);
   SubmitScore(first->visit.highScores, "Ann", 0);
   SubmitScore(second->visit.highScores, "Bob", 700);
   SubmitScore(second->visit.highScores, "Bob", 300);
-  SaveHighScores(first->visit);
-  SaveHighScores(second->visit);
-  SaveHighScores(idle->visit);
+  SaveHighScores(first->visit.host, first->visit.scoreFilePath, first->visit.highScores);
+  SaveHighScores(second->visit.host, second->visit.scoreFilePath, second->visit.highScores);
+  SaveHighScores(idle->visit.host, idle->visit.scoreFilePath, idle->visit.highScores);
 
   EXPECT_EQ(OnDisk(), WithDefaults({"Bob=700", "Ann=500", "Old=400", "Bob=300"}));
   // The visit's own table is what it saved.
@@ -82,15 +81,15 @@ TEST_F(ScoreMergeTest, ResultsEnteredIntoAFullerTableFollowTheSameRules) {
   // belongs in it, its 900 does, directly above the other 900.
   auto other = NewNode();
   auto mine = NewNode();
-  LoadHighScores(other->visit);
-  LoadHighScores(mine->visit);
+  LoadHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
+  LoadHighScores(mine->visit.host, mine->visit.scoreFilePath, mine->visit.highScores);
   for (std::uint32_t score = 1000; score >= 200; score -= 100) {
     SubmitScore(other->visit.highScores, "Other", score);
   }
-  SaveHighScores(other->visit);
+  SaveHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
   SubmitScore(mine->visit.highScores, "Mine", 150);
   SubmitScore(mine->visit.highScores, "Mine", 900);
-  SaveHighScores(mine->visit);
+  SaveHighScores(mine->visit.host, mine->visit.scoreFilePath, mine->visit.highScores);
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Other=1000", "Mine=900", "Other=900", "Other=800",
                                                 "Other=700", "Other=600", "Other=500", "Other=400",
                                                 "Other=300", "Other=200"}));
@@ -121,12 +120,12 @@ TEST_F(ScoreMergeTest, ResultsEnterTheFreshTableOneByOneInTheOrderPlayed) {
                                  Entry("I", 100), Entry("J", 100)}));
     auto other = NewNode();
     auto mine = NewNode();
-    LoadHighScores(other->visit);
-    LoadHighScores(mine->visit);
+    LoadHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
+    LoadHighScores(mine->visit.host, mine->visit.scoreFilePath, mine->visit.highScores);
     SubmitScore(other->visit.highScores, "O", 250);
-    SaveHighScores(other->visit);
+    SaveHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
     for (const Game& game : c.games) SubmitScore(mine->visit.highScores, game.name, game.score);
-    SaveHighScores(mine->visit);
+    SaveHighScores(mine->visit.host, mine->visit.scoreFilePath, mine->visit.highScores);
     EXPECT_EQ(OnDisk(), c.places) << c.games.size() << " games";
   }
 }
@@ -134,11 +133,11 @@ TEST_F(ScoreMergeTest, ResultsEnterTheFreshTableOneByOneInTheOrderPlayed) {
 TEST_F(ScoreMergeTest, AnUnchangedFileIsWrittenExactlyAsTheVisitsTable) {
   dir.Write("GYR.STF", FileOf({Entry("C", 300), Entry("A", 300), Entry("B", 300)}));
   auto node = NewNode();
-  LoadHighScores(node->visit);
+  LoadHighScores(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
   SubmitScore(node->visit.highScores, "Me", 300);
   SubmitScore(node->visit.highScores, "Me", 0);
   const std::string table = EncodeScoreRecords(node->visit.highScores);
-  SaveHighScores(node->visit);
+  SaveHighScores(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
   EXPECT_EQ(dir.Read("GYR.STF"), table);
   EXPECT_TRUE(dir.Exists("GYR.STF.LCK"));
   EXPECT_FALSE(dir.Exists("GYR.STF.TMP"));
@@ -147,36 +146,37 @@ TEST_F(ScoreMergeTest, AnUnchangedFileIsWrittenExactlyAsTheVisitsTable) {
 TEST_F(ScoreMergeTest, ASecondSaveEntersNothingTwice) {
   auto node = NewNode();
   auto other = NewNode();
-  LoadHighScores(node->visit);
-  LoadHighScores(other->visit);
+  LoadHighScores(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
+  LoadHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
   SubmitScore(node->visit.highScores, "Once", 500);
-  SaveHighScores(node->visit);
+  SaveHighScores(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
   SubmitScore(other->visit.highScores, "Other", 100);
-  SaveHighScores(other->visit);
+  SaveHighScores(other->visit.host, other->visit.scoreFilePath, other->visit.highScores);
   // The hang-up handler after the normal save, and a stray second save.
-  SaveHighScoresAfterHangUp(node->visit);
-  SaveHighScores(node->visit);
+  SaveHighScoresAfterHangUp(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
+  SaveHighScores(node->visit.host, node->visit.scoreFilePath, node->visit.highScores);
   EXPECT_EQ(OnDisk(), WithDefaults({"Once=500", "Other=100"}));
 }
 
 TEST_F(ScoreMergeTest, AVisitCutOffAfterItsGamesKeepsItsResults) {
   auto played = NewNode();
-  LoadHighScores(played->visit);
+  LoadHighScores(played->visit.host, played->visit.scoreFilePath, played->visit.highScores);
   SubmitScore(played->visit.highScores, "Gone", 800);
-  SaveHighScoresAfterHangUp(played->visit);
+  SaveHighScoresAfterHangUp(played->visit.host, played->visit.scoreFilePath,
+                            played->visit.highScores);
   EXPECT_EQ(OnDisk(), WithDefaults({"Gone=800"}));
 }
 
 TEST_F(ScoreMergeTest, AVisitCutOffWithoutResultsLeavesTheFileAlone) {
   auto idle = NewNode();
-  LoadHighScores(idle->visit);
-  SaveHighScoresAfterHangUp(idle->visit);
+  LoadHighScores(idle->visit.host, idle->visit.scoreFilePath, idle->visit.highScores);
+  SaveHighScoresAfterHangUp(idle->visit.host, idle->visit.scoreFilePath, idle->visit.highScores);
   EXPECT_FALSE(dir.Exists("GYR.STF"));
 
   // Cut off before the table was even loaded: nothing it holds is of use.
   auto early = NewNode();
   SubmitScore(early->visit.highScores, "Early", 10);
-  SaveHighScoresAfterHangUp(early->visit);
+  SaveHighScoresAfterHangUp(early->visit.host, early->visit.scoreFilePath, early->visit.highScores);
   EXPECT_FALSE(dir.Exists("GYR.STF"));
 }
 

@@ -15,9 +15,9 @@
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreRecords.h"
+#include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -42,7 +42,7 @@ pid_t Spawn(const std::function<void()>& body) {
   DecodeScoreRecords(bytes, table);
   if (EncodeScoreRecords(table) != bytes)
     return ::testing::AssertionFailure() << "a name lacks its NUL";
-  for (std::size_t k = 1; k < HighScorePlaces; ++k) {
+  for (std::size_t k = 1; k < kHighScorePlaces; ++k) {
     if (table.slots[k - 1].score < table.slots[k].score) {
       return ::testing::AssertionFailure() << "places " << k << " and " << k + 1 << " out of order";
     }
@@ -69,15 +69,15 @@ TEST(ScoreNodes, EveryResultThatBelongsInTheTopTenIsThereAfterNodesSaveTogether)
         ::close(gate[1]);
         testing::TestHost host;
         host.SetSystemPath(dir.Path());
-        Visit visit(host);
-        visit.ScoreFilePath = dir.File("GYR.STF");
-        LoadHighScores(visit);
+        testing::ScoreVisit visit(host);
+        visit.scoreFilePath = dir.File("GYR.STF");
+        LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
         char go;
         if (::read(gate[0], &go, 1) < 0) ::_exit(2);
         const std::string name = "Node" + std::to_string(node);
         SubmitScore(visit.highScores, name, first);
         SubmitScore(visit.highScores, name, second);
-        SaveHighScores(visit);
+        SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
       }));
     }
     ::close(gate[0]);
@@ -93,7 +93,7 @@ TEST(ScoreNodes, EveryResultThatBelongsInTheTopTenIsThereAfterNodesSaveTogether)
     HighScoreTable table;
     DecodeScoreRecords(bytes, table);
     std::sort(scores.rbegin(), scores.rend());
-    for (std::size_t k = 0; k < HighScorePlaces; ++k) {
+    for (std::size_t k = 0; k < kHighScorePlaces; ++k) {
       EXPECT_EQ(table.slots[k].score, scores[k]) << "round " << round << ", place " << k + 1;
     }
   }
@@ -113,11 +113,11 @@ TEST(ScoreNodes, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         for (;;) {
           testing::TestHost host;
           host.SetSystemPath(dir.Path());
-          Visit visit(host);
-          visit.ScoreFilePath = dir.File("GYR.STF");
-          LoadHighScores(visit);
+          testing::ScoreVisit visit(host);
+          visit.scoreFilePath = dir.File("GYR.STF");
+          LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
           SubmitScore(visit.highScores, "Saver", score);
-          SaveHighScores(visit);
+          SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
           score = score * 7u % 100000u + 1u;
         }
       }));
@@ -134,11 +134,11 @@ TEST(ScoreNodes, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   // A lock held by a killed saver went with it: a new visit still saves.
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
-  Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
-  LoadHighScores(visit);
+  testing::ScoreVisit visit(host);
+  visit.scoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Last", 200000);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   HighScoreTable table;
   DecodeScoreRecords(dir.Read("GYR.STF"), table);
   EXPECT_EQ(EntryName(table.slots[0]), "Last");

@@ -18,7 +18,6 @@
 #include "scores/ScoreTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -47,16 +46,16 @@ TEST(ResetScoreFile, AVisitInProgressKeepsOnlyItsOwnResults) {
   dir.Write("GYR.STF", FileOf({Entry("Old", 800), Entry("Older", 300)}));
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
-  Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
-  LoadHighScores(visit);
+  testing::ScoreVisit visit(host);
+  visit.scoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Ann", 500);
 
   std::optional<std::string> previous;
   std::string error;
-  ASSERT_TRUE(ResetScoreFile(visit.ScoreFilePath, previous, error)) << error;
+  ASSERT_TRUE(ResetScoreFile(visit.scoreFilePath, previous, error)) << error;
   SubmitScore(visit.highScores, "Ann", 200);
-  SaveHighScores(visit);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
 
   EXPECT_EQ(dir.Read("GYR.STF"), FileOf({Entry("Ann", 500), Entry("Ann", 200)}));
 }

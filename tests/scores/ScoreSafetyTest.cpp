@@ -24,15 +24,13 @@
 #include "scores/HighScores.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
-#include "scores/ScoreList.h"
 #include "scores/ScoreRecords.h"
 #include "scores/ScoreTestSupport.h"
+#include "settings/NodeActivity.h"
 #include "signals/HangUpSignal.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
-#include "visit/NodeActivity.h"
-#include "visit/Visit.h"
 
 namespace gyr {
 namespace {
@@ -47,7 +45,7 @@ constexpr const char* kVictimBytes = "the door user's own file\n";
 
 std::string LogText(const testing::TestHost& host) {
   std::string text;
-  for (const auto& line : host.Log()) text += line.text + "\n";
+  for (const auto& line : host.Log()) text += line + "\n";
   return text;
 }
 
@@ -57,11 +55,11 @@ std::string PlayAndSave(const std::string& folder, const std::string& name, std:
                         const LockWait& wait = {}) {
   testing::TestHost host;
   host.SetSystemPath(folder);
-  Visit visit(host);
-  visit.ScoreFilePath = folder + "GYR.STF";
-  LoadHighScores(visit);
+  testing::ScoreVisit visit(host);
+  visit.scoreFilePath = folder + "GYR.STF";
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, name, score);
-  SaveHighScores(visit, wait);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores, wait);
   SetActivity(host, "Gyrandor : Main");
   return LogText(host);
 }
@@ -70,7 +68,7 @@ std::vector<std::pair<std::string, std::uint32_t>> Places(const std::string& byt
   HighScoreTable table;
   DecodeScoreRecords(bytes, table);
   std::vector<std::pair<std::string, std::uint32_t>> places;
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     places.emplace_back(EntryName(table.slots[k]), table.slots[k].score);
   }
   return places;
@@ -138,13 +136,12 @@ TEST_F(ScoreSafetyTest, ALinkInPlaceOfTheScoreFileShowsNothingOfWhatItPointsTo) 
   ASSERT_EQ(::symlink(outside.File("secret").c_str(), dir.File("GYR.STF").c_str()), 0);
   testing::TestHost host;
   host.SetSystemPath(dir.Path());
-  Visit visit(host);
-  visit.ScoreFilePath = dir.File("GYR.STF");
-  LoadHighScores(visit);
+  testing::ScoreVisit visit(host);
+  visit.scoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(EntryName(visit.highScores.slots[0]), "Gyrandor");
   EXPECT_EQ(host.Log().size(), 1u);
   EXPECT_NE(LogText(host).find("GYR.STF is a symbolic link"), std::string::npos);
-  EXPECT_EQ(FormatScoreList(dir.File("GYR.STF")).find("SECRET"), std::string::npos);
 }
 
 TEST_F(ScoreSafetyTest, AReadOnlyScoreFileIsKeptEvenForRootAndASaveKeepsModeAndGroup) {
@@ -185,13 +182,13 @@ TEST_F(ScoreSafetyTest, TwoUsersSharingAGroupFolderBothKeepTheirResults) {
     return [&shared, name, score, node] {
       testing::TestHost host;
       host.SetSystemPath(shared);
-      host.Variables().NodeNumber = static_cast<std::uint16_t>(node);
-      host.Variables().NodeCount = 2;
-      Visit visit(host);
-      visit.ScoreFilePath = shared + "GYR.STF";
-      LoadHighScores(visit);
+      host.Variables().nodeNumber = static_cast<std::uint16_t>(node);
+      host.Variables().nodeCount = 2;
+      testing::ScoreVisit visit(host);
+      visit.scoreFilePath = shared + "GYR.STF";
+      LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
       SubmitScore(visit.highScores, name, score);
-      SaveHighScores(visit);
+      SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
       SetActivity(host, "Gyrandor : Main");
       return LogText(host);
     };
@@ -322,14 +319,14 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
       ::close(gate[1]);
       testing::TestHost host;
       host.SetSystemPath(dir.Path());
-      Visit visit(host);
-      visit.ScoreFilePath = dir.File("GYR.STF");
-      LoadHighScores(visit);
+      testing::ScoreVisit visit(host);
+      visit.scoreFilePath = dir.File("GYR.STF");
+      LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
       SubmitScore(visit.highScores, "N" + std::to_string(node),
                   1000u + static_cast<unsigned>(node));
       char go;
       if (::read(gate[0], &go, 1) < 0) ::_exit(2);
-      SaveHighScores(visit, noLocks);
+      SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores, noLocks);
       ::_exit(host.Log().empty() ? 0 : 1);
     }
     nodes.push_back(pid);
@@ -342,7 +339,7 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const auto places = Places(dir.Read("GYR.STF"));
-  for (int k = 0; k < HighScorePlaces; ++k) {
+  for (int k = 0; k < kHighScorePlaces; ++k) {
     EXPECT_EQ(places[static_cast<std::size_t>(k)].second, 1015u - static_cast<unsigned>(k)) << k;
   }
   EXPECT_FALSE(dir.Exists("GYR.STF.LCK.HELD"));

@@ -6,10 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "scores/HighScoreTable.h"
 #include "scores/ScoreRecords.h"
-#include "visit/HighScoreTable.h"
+
+namespace gyr {
+class Host;
+}
 
 namespace gyr::testing {
+
+// The parts of a visit that the high scores read and change, under the names
+// the door's visit gives them.
+struct ScoreVisit {
+  explicit ScoreVisit(Host& h) : host(h) {}
+  ScoreVisit(const ScoreVisit&) = delete;
+  ScoreVisit& operator=(const ScoreVisit&) = delete;
+
+  Host& host;
+  std::string scoreFilePath;
+  HighScoreTable highScores;
+};
 
 inline HighScoreEntry Entry(std::string_view name, std::uint32_t score) {
   HighScoreEntry entry;

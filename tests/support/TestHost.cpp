@@ -109,7 +109,7 @@ TestHost::TestHost() {
 
 void TestHost::SetSystemPath(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
-  Variables().SystemPath = std::move(path);
+  Variables().systemPath = std::move(path);
 }
 
 void TestHost::SetCaller(std::string_view name, std::uint32_t terminalFlags) {
@@ -127,16 +127,13 @@ void TestHost::QueueEmptyPolls(int count) {
 }
 void TestHost::QueueHangUp() { script_.push_back({StepKind::HangUp, 0}); }
 
-int TestHost::PressLocalKey(std::uint16_t code) {
-  const auto it = handlers_.find(kHandlerLocalKey);
-  if (it == handlers_.end()) return 0;
-  return it->second.first(it->second.second, code);
+bool TestHost::PressLocalKey(std::uint16_t code) {
+  return localKeyHandler_ && localKeyHandler_(code);
 }
 
 void TestHost::HangUp() {
   Record("hangup");
-  const auto it = handlers_.find(kHandlerHangUp);
-  if (it != handlers_.end()) it->second.first(it->second.second, 0);
+  if (hangUpHandler_) hangUpHandler_();
   TestHost::ExitToHost();
 }
 
@@ -152,8 +149,6 @@ std::vector<std::uint32_t> TestHost::Pauses() const {
 int TestHost::CountEvents(std::string_view event) const {
   return static_cast<int>(std::count(events_.begin(), events_.end(), event));
 }
-
-bool TestHost::HandlerInstalled(int kind) const { return handlers_.count(kind) != 0; }
 
 void TestHost::Emit(std::uint8_t byte) {
   output_ += static_cast<char>(byte);
@@ -239,7 +234,7 @@ int TestHost::WaitKey() {
   }
 }
 
-std::string TestHost::InputLine(int maxLength, int mode) {
+std::string TestHost::InputLine(int maxLength, LetterCase letters) {
   std::string line;
   for (;;) {
     const int key = WaitKey();
@@ -251,7 +246,8 @@ std::string TestHost::InputLine(int maxLength, int mode) {
     }
     if (key < 0x20 || key == 0x7F || static_cast<int>(line.size()) >= maxLength) continue;
     char c = static_cast<char>(key);
-    if (mode == 2 && key < 0x80) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (letters == LetterCase::Upper && key < 0x80)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     line += c;
     PutChar(static_cast<std::uint8_t>(c));
   }
@@ -259,12 +255,12 @@ std::string TestHost::InputLine(int maxLength, int mode) {
   return line;
 }
 
-bool TestHost::AskYesNo(int defaultAnswer) {
+bool TestHost::AskYesNo(bool yesByDefault) {
   for (;;) {
     const int key = WaitKey();
     if (key == 'Y' || key == 'y') return true;
     if (key == 'N' || key == 'n') return false;
-    if (key == '\r') return defaultAnswer == 1;
+    if (key == '\r') return yesByDefault;
   }
 }
 
@@ -273,29 +269,28 @@ void TestHost::Pause(std::uint32_t milliseconds) {
   Record("pause " + std::to_string(milliseconds));
 }
 
-void TestHost::WriteLog(int level, std::string_view text) {
-  log_.push_back({level, std::string(text)});
+void TestHost::WriteLog(std::string_view text) {
+  log_.emplace_back(text);
   Record("log " + std::string(text));
 }
 
 bool TestHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
   Record("display " + std::string(name));
-  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, true);
+  const auto bytes = ReadDisplayFile(Variables().systemPath, name, true);
   if (!bytes) return false;
   output_ += *bytes;
   return true;
 }
 
-void TestHost::RunMenuAction(int action, std::string_view data) {
-  Record("menu " + std::to_string(action) + (data.empty() ? "" : " " + std::string(data)));
-  if (action != 60) return;
+void TestHost::WaitForEnter(std::string_view prompt) {
+  Record("wait-enter" + (prompt.empty() ? "" : " " + std::string(prompt)));
   // The pause: a prompt on row 24, Enter to go on, then everything as it was.
   const int column = screen_.Column();
   const int row = screen_.Row();
   const std::uint8_t attribute = screen_.Attribute();
   screen_.Move(1, 24);
   screen_.SetAttribute(0x07);
-  PutString(data.empty() ? std::string_view("Press [ENTER] to continue") : data);
+  PutString(prompt.empty() ? std::string_view("Press [ENTER] to continue") : prompt);
   while (WaitKey() != '\r') {
   }
   screen_.Move(1, 24);
@@ -307,19 +302,18 @@ void TestHost::RunMenuAction(int action, std::string_view data) {
 
 void TestHost::AfterTitle() { Record("after-title"); }
 
-void TestHost::InstallHandler(int kind, HandlerFunction handler, void* context) {
-  handlers_[kind] = {handler, context};
-  Record("install " + std::to_string(kind));
+void TestHost::SetLocalKeyHandler(LocalKeyHandler handler) {
+  Record(std::string(handler ? "install" : "remove") + " local-key");
+  localKeyHandler_ = std::move(handler);
 }
 
-void TestHost::RemoveHandler(int kind, HandlerFunction /*handler*/, void* /*context*/) {
-  handlers_.erase(kind);
-  Record("remove " + std::to_string(kind));
+void TestHost::SetHangUpHandler(HangUpHandler handler) {
+  Record(std::string(handler ? "install" : "remove") + " hang-up");
+  hangUpHandler_ = std::move(handler);
 }
 
-int TestHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                         std::size_t size) {
-  return ReadIniValue(path, key, destination, size);
+std::optional<std::string> TestHost::ReadIniKey(const std::string& path, std::string_view key) {
+  return FindIniValue(path, key);
 }
 
 std::uint32_t TestHost::Time() { return kStartTime + static_cast<std::uint32_t>(clockMs_ / 1000); }

@@ -1,12 +1,12 @@
 // A host for unit tests: a virtual 80x25 terminal of CP437 cells with
 // attributes, a script of keys, a virtual clock, and a record of what the door
-// asked of the host (log lines, handlers, menu actions, pauses, bells).
+// asked of the host (log lines, handlers, pauses for Enter, pauses, bells).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,34 +80,32 @@ class TestHost : public Host {
   // Key script, consumed in order by PollKey, WaitKey and InputLine.
   void QueueKeys(std::string_view bytes);
   void QueueKey(int byte);
-  void QueueLocalKey(std::uint16_t code);  // the host's own keyboard: goes to the kind-6 handler
+  void QueueLocalKey(std::uint16_t code);  // the host's own keyboard: goes to the local-key handler
   void QueueEmptyPolls(int count);         // PollKey answers 0 this many times
   void QueueHangUp();                      // the caller hangs up here
   bool ScriptDone() const { return script_.empty(); }
 
-  // Calls the installed kind-6 handler as the host would for a local key.
-  int PressLocalKey(std::uint16_t code);
-  // Runs the hang-up path (kind-7 handlers, then ExitToHost).
+  // Calls the installed local-key handler as the host would for a local key;
+  // false when there is none or it left the key.
+  bool PressLocalKey(std::uint16_t code);
+  // Runs the hang-up path (the hang-up handler, then ExitToHost).
   [[noreturn]] void HangUp();
 
   VirtualScreen& Screen() { return screen_; }
   const VirtualScreen& Screen() const { return screen_; }
 
   // What the door asked of the host.
-  struct LogLine {
-    int level;
-    std::string text;
-  };
-  const std::vector<LogLine>& Log() const { return log_; }
-  // One line per event, in order: "install 6", "remove 7", "pause 1500",
-  // "bell", "menu 60 <data>", "display GYRTITLE", "after-title", "hangup",
-  // "exit", "log <text>", "clear".
+  const std::vector<std::string>& Log() const { return log_; }
+  // One line per event, in order: "install local-key", "remove hang-up",
+  // "pause 1500", "bell", "wait-enter <prompt>", "display GYRTITLE",
+  // "after-title", "hangup", "exit", "log <text>", "clear".
   const std::vector<std::string>& Events() const { return events_; }
   std::vector<std::uint32_t> Pauses() const;
   int CountEvents(std::string_view event) const;
   std::uint64_t ElapsedMilliseconds() const { return clockMs_; }
   int Polls() const { return polls_; }
-  bool HandlerInstalled(int kind) const;
+  bool LocalKeyHandlerInstalled() const { return static_cast<bool>(localKeyHandler_); }
+  bool HangUpHandlerInstalled() const { return static_cast<bool>(hangUpHandler_); }
   // Every byte the door sent through PutChar, PutString and PrintFormatted
   // (colour codes and cursor moves are not bytes).
   const std::string& Output() const { return output_; }
@@ -120,17 +118,16 @@ class TestHost : public Host {
   void ClearToEol() override;
   int PollKey() override;
   int WaitKey() override;
-  std::string InputLine(int maxLength, int mode) override;
-  bool AskYesNo(int defaultAnswer) override;
+  std::string InputLine(int maxLength, LetterCase letters) override;
+  bool AskYesNo(bool yesByDefault) override;
   void Pause(std::uint32_t milliseconds) override;
-  void WriteLog(int level, std::string_view text) override;
+  void WriteLog(std::string_view text) override;
   bool ShowDisplayFile(std::string_view name, std::string_view argument) override;
-  void RunMenuAction(int action, std::string_view data) override;
+  void WaitForEnter(std::string_view prompt) override;
   void AfterTitle() override;
-  void InstallHandler(int kind, HandlerFunction handler, void* context) override;
-  void RemoveHandler(int kind, HandlerFunction handler, void* context) override;
-  int ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) override;
+  void SetLocalKeyHandler(LocalKeyHandler handler) override;
+  void SetHangUpHandler(HangUpHandler handler) override;
+  std::optional<std::string> ReadIniKey(const std::string& path, std::string_view key) override;
   std::uint32_t Time() override;
   int Random() override;
   void SeedRandom(std::uint32_t seed) override;
@@ -155,8 +152,9 @@ class TestHost : public Host {
   int polls_ = 0;
   std::uint64_t clockMs_ = 0;
   Lcg random_;
-  std::map<int, std::pair<HandlerFunction, void*>> handlers_;
-  std::vector<LogLine> log_;
+  LocalKeyHandler localKeyHandler_;
+  HangUpHandler hangUpHandler_;
+  std::vector<std::string> log_;
   std::vector<std::string> events_;
   std::string output_;
 };

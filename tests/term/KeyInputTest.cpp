@@ -29,7 +29,9 @@ struct Case {
 
 // A host with LocalKeyHook installed on a fresh slot, as the door has it.
 struct KeyRig {
-  KeyRig() { host.InstallHandler(kHandlerLocalKey, LocalKeyHook, &pending); }
+  KeyRig() {
+    host.SetLocalKeyHandler([this](std::uint16_t key) { return LocalKeyHook(pending, key); });
+  }
   void Queue(const std::vector<Input>& script) {
     for (const Input& in : script) {
       switch (in.kind) {
@@ -99,13 +101,13 @@ TEST(KeyInput, HookTakesOnlyTheFourArrowKeys) {
   PendingKey pending;
   for (const std::int16_t key : {KeyUp, KeyDown, KeyLeft, KeyRight}) {
     pending = PendingKey{};
-    EXPECT_EQ(LocalKeyHook(&pending, static_cast<std::uint16_t>(key)), 1);
+    EXPECT_TRUE(LocalKeyHook(pending, static_cast<std::uint16_t>(key)));
     EXPECT_EQ(pending.flag, 1);
     EXPECT_EQ(pending.code, static_cast<std::uint16_t>(key));
   }
   for (const int key : {int{KeyHome}, int{KeyEnd}, 0x0D, 0x4900, 0x011B, 0}) {
     pending = PendingKey{};
-    EXPECT_EQ(LocalKeyHook(&pending, static_cast<std::uint16_t>(key)), 0) << key;
+    EXPECT_FALSE(LocalKeyHook(pending, static_cast<std::uint16_t>(key))) << key;
     EXPECT_EQ(pending.flag, 0) << key;
     EXPECT_EQ(pending.code, 0) << key;
   }

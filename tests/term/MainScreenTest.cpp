@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "bbs/ActivityFile.h"
+#include "settings/NodeActivity.h"
 #include "support/ScreenFixture.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 #include "term/ColourPrint.h"
 #include "term/MainScreen.h"
-#include "visit/NodeActivity.h"
 
 namespace gyr {
 namespace {

@@ -1,0 +1,15 @@
+// The ten places listed in the work area of the main screen.
+#pragma once
+
+#include <string_view>
+
+namespace gyr {
+
+class Host;
+struct HighScoreTable;
+
+// Lists places 1 to 10 of table, then waits for Enter under pausePrompt (the
+// sysop's EnterPEX).
+void ShowHighScores(Host& host, const HighScoreTable& table, std::string_view pausePrompt);
+
+}  // namespace gyr
