@@ -1,12 +1,13 @@
 #include "door/VisitLog.h"
 
 #include "host/Host.h"
+#include "host/LogQuote.h"
 #include "visit/Visit.h"
 
 namespace gyr {
 
 std::string VisitEndText(std::string_view name, std::string_view how, const HighScoreTable& table) {
-  std::string text = "Gyr 1.0 : \"" + std::string(name) + "\" leaves (" + std::string(how) + "): ";
+  std::string text = "Gyr 1.0 : " + QuotedForLog(name) + " leaves (" + std::string(how) + "): ";
   if (table.resultsOffered == 0) return text + "no game played";
   text += std::to_string(table.resultsOffered) + (table.resultsOffered == 1 ? " game" : " games");
   text += ", best " + std::to_string(table.bestOffered);

@@ -23,6 +23,8 @@ void LogLostResults(Visit& visit, const std::string& reason) {
     line += "; lost:";
     for (std::size_t i = 0; i < submitted.size(); ++i) {
       line += (i == 0 ? " " : ", ") + submitted[i].name + " " + std::to_string(submitted[i].score);
+      // The leaving line must not claim a place that was never written.
+      if (submitted[i].score == visit.highScores.bestOffered) visit.highScores.bestEntered = false;
     }
   }
   visit.host.WriteLog(0, line);
@@ -52,7 +54,9 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   HighScoreTable& table = visit.highScores;
   switch (ScoreFileStatus(visit.ScoreFilePath)) {
     case ScoreFileState::ReadOnly:
-      return;  // the sysop keeps the file as it is
+      // The sysop keeps the file as it is, but must still see what is lost.
+      if (table.submitted.empty()) return;
+      return LogLostResults(visit, "GYR.STF is read-only");
     case ScoreFileState::Refused:
       return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
                                        ? "GYR.STF is a symbolic link"

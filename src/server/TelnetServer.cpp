@@ -27,6 +27,7 @@
 #include "ansi/TerminalType.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/LogFile.h"
+#include "host/LogQuote.h"
 #include "server/LogThrottle.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
@@ -383,7 +384,7 @@ void TelnetServer::Loop::WriteTo(Waiting& caller) {
 }
 
 void TelnetServer::Loop::Named(Waiting& caller) {
-  const std::string who = "\"" + caller.dialogue->Name() + "\" from " + caller.address;
+  const std::string who = QuotedForLog(caller.dialogue->Name()) + " from " + caller.address;
   const auto node = nodes_.Reserve(who);
   if (!node) {
     Refuse(caller,

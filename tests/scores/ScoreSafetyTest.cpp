@@ -151,8 +151,21 @@ TEST_F(ScoreSafetyTest, AReadOnlyScoreFileIsKeptEvenForRootAndASaveKeepsModeAndG
   const std::string old = FileOf({Entry("Kept", 5000)});
   dir.Write("GYR.STF", old);
   ASSERT_EQ(::chmod(dir.File("GYR.STF").c_str(), 0444), 0);
-  PlayAndSave(dir.Path(), "Root", 9000);  // the test runs as root
+  testing::TestHost host;
+  host.SetSystemPath(dir.Path());
+  Visit visit(host);
+  visit.ScoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit);
+  SubmitScore(visit.highScores, "Root", 9000);
+  ASSERT_TRUE(visit.highScores.bestEntered);
+  SaveHighScores(visit);  // the test runs as root
   EXPECT_EQ(dir.Read("GYR.STF"), old);
+  // Kept, but not in silence: the sysop sees the loss, and the visit's
+  // leaving line does not claim a place.
+  EXPECT_NE(LogText(host).find("high scores not saved (GYR.STF is read-only); lost: Root 9000"),
+            std::string::npos)
+      << LogText(host);
+  EXPECT_FALSE(visit.highScores.bestEntered);
 
   ASSERT_EQ(::chmod(dir.File("GYR.STF").c_str(), 0640), 0);
   ASSERT_EQ(::chown(dir.File("GYR.STF").c_str(), 0, kSharedGroup), 0);
