@@ -2,7 +2,10 @@
 
 #include <cerrno>
 
+#include "bbs/ActivityFile.h"
 #include "bbs/FolderFile.h"
+#include "bbs/FolderLock.h"
+#include "bbs/StaleTemporaries.h"
 #include "host/Host.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
@@ -31,6 +34,22 @@ void LogLostResults(Visit& visit, const std::string& reason) {
   // Logged once: a second save on the way out (a hang-up during the
   // farewell) would only say it again.
   visit.highScores.submitted.clear();
+}
+
+// A save whose lock was taken over tries again this many times in all.
+constexpr int kMergeAttempts = 3;
+
+// Temporary files of saves killed before their rename, of GYR.STF and of
+// TOLVAN.ON beside it, and the fallback lock's own.
+void RemoveLeftOverTemporaries(const std::string& scoreFilePath, int staleMs) {
+  const auto slash = scoreFilePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : scoreFilePath.substr(0, slash + 1);
+  const std::string name = scoreFilePath.substr(slash == std::string::npos ? 0 : slash + 1);
+  RemoveStaleTemporaries(folder, name + ".", ".TMP", staleMs);
+  RemoveStaleTemporaries(folder, std::string(kActivityFileName) + ".", ".TMP", staleMs);
+  const std::string held = FolderLock::FallbackPath(ScoreLockPath(name));
+  RemoveStaleTemporaries(folder, held + ".", ".STALE", staleMs);
+  RemoveStaleTemporaries(folder, held + ".", ".FREE", staleMs);
 }
 
 }  // namespace
@@ -65,34 +84,52 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
     case ScoreFileState::Writable:
       break;
   }
-  const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
-  if (!lock.Held()) return LogLostResults(visit, lock.Reason());
+  // A fallback lock whose holder was stopped past the stale bound is taken
+  // over: the save then finds, right before its rename, that the lock or the
+  // file is no longer what it merged with, and merges again under a fresh
+  // lock, so that the other node's result stays.
+  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+    const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
+    if (!lock.Held()) return LogLostResults(visit, lock.Reason());
+    if (attempt == 0) RemoveLeftOverTemporaries(visit.ScoreFilePath, wait.staleMs);
 
-  // Another node may have saved since this visit loaded: its results stay,
-  // and this visit's enter by the same rules, in the order they were played.
-  HighScoreTable fresh = table;
-  int error = 0;
-  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
-  if (!now && error != ENOENT) {
-    return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
-  }
-  if (!table.loaded || now != table.loadedBytes) {
-    DecodeScoreRecords(now.value_or(std::string()), fresh);
-    for (const SubmittedResult& result : table.submitted) {
-      EnterScore(fresh, result.name, result.score);
+    // Another node may have saved since this visit loaded: its results stay,
+    // and this visit's enter by the same rules, in the order they were played.
+    HighScoreTable fresh = table;
+    int error = 0;
+    const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
+    const ScoreFileStamp merged = StampOf(visit.ScoreFilePath);
+    if (!now && error != ENOENT) {
+      return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
     }
+    if (!table.loaded || now != table.loadedBytes) {
+      DecodeScoreRecords(now.value_or(std::string()), fresh);
+      for (const SubmittedResult& result : table.submitted) {
+        EnterScore(fresh, result.name, result.score);
+      }
+    }
+
+    const std::string bytes = EncodeScoreRecords(fresh);
+    if (attempt == 0 && wait.beforeReplace != nullptr) wait.beforeReplace();
+    bool overtaken = false;
+    const auto stillOurs = [&] {
+      overtaken = !lock.StillHeld() || StampOf(visit.ScoreFilePath) != merged;
+      return !overtaken;
+    };
+    std::string reason;
+    if (ReplaceScoreFile(visit.ScoreFilePath, bytes, reason, stillOurs)) {
+      // Saved: what is on disk is now this visit's starting point, so a
+      // second save (a hang-up during the farewell) enters nothing twice.
+      table.slots = fresh.slots;
+      table.loaded = true;
+      table.loadedBytes = bytes;
+      table.submitted.clear();
+      return;
+    }
+    if (!overtaken) return LogLostResults(visit, reason);
   }
-
-  const std::string bytes = EncodeScoreRecords(fresh);
-  std::string reason;
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
-
-  // Saved: what is on disk is now this visit's starting point, so a second
-  // save (a hang-up during the farewell) enters nothing twice.
-  table.slots = fresh.slots;
-  table.loaded = true;
-  table.loadedBytes = bytes;
-  table.submitted.clear();
+  LogLostResults(visit, "another node took the lock over " + std::to_string(kMergeAttempts) +
+                            " times during the save");
 }
 
 void SaveHighScoresAfterHangUp(Visit& visit) {
