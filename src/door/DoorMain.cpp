@@ -74,6 +74,7 @@ void RunVisit(Visit& visit) {
   LoadHighScores(visit);
   InstalledHandler localKeys(host, kHandlerLocalKey, LocalKeyHook, &visit.pendingKey);
 
+  HoldNode(visit);
   ShowTitle(visit);
   DrawMainScreen(host);
   DrawLogo(host);
@@ -85,7 +86,7 @@ void RunVisit(Visit& visit) {
   localKeys.Remove();
   ShowFarewell(host);
   hangUp.Remove();
-  SetActivity(host, "");
+  LeaveNode(visit);
   host.ExitToHost();
 }
 

@@ -18,7 +18,7 @@ int ClearActivityHook(void* context, std::uint16_t /*key*/) {
   SubmitUnfinishedGame(visit);
   SaveHighScoresAfterHangUp(visit);
   LogVisitEnd(visit, visit.host.CutOffReason());
-  SetActivity(visit.host, "");
+  LeaveNode(visit);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "bbs/ActivityFile.h"
 #include "host/Host.h"
+#include "visit/Visit.h"
 
 namespace gyr {
 
@@ -32,6 +33,23 @@ bool SetActivity(Host& host, std::string_view text) {
     }
   }
   return false;
+}
+
+void HoldNode(Visit& visit) {
+  const HostVariables& vars = visit.host.Variables();
+  const std::string path = vars.SystemPath + kActivityFileName;
+  visit.nodeHold.Take(path, vars.NodeNumber);
+  if (!visit.nodeHold.Held() && vars.NodeNumber >= 1 &&
+      CreateActivityFile(path, vars.NodeCount) != ActivityFileCreation::Failed) {
+    visit.nodeHold.Take(path, vars.NodeNumber);
+  }
+}
+
+void LeaveNode(Visit& visit) {
+  // The other visit's record stays for as long as it plays; the last one to
+  // leave blanks it.
+  if (!visit.nodeHold.Shared()) SetActivity(visit.host, "");
+  visit.nodeHold.Release();
 }
 
 }  // namespace gyr

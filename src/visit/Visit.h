@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bbs/NodeHold.h"
 #include "visit/GameState.h"
 #include "visit/HighScoreTable.h"
 #include "visit/PendingKey.h"
@@ -40,6 +41,7 @@ struct Visit {
   std::int16_t MenuChoice = 0;
   bool leftByEscape = false;  // the caller left the main menu with Esc
   bool endLogged = false;     // the visit's last log line is written
+  NodeHold nodeHold;          // this visit's claim on its node (see LeaveNode)
 };
 
 }  // namespace gyr
