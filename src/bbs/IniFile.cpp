@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+
+#include "bbs/FolderRead.h"
 
 namespace gyr {
 namespace {
@@ -31,11 +33,16 @@ bool MeansOff(std::string_view value) {
 }  // namespace
 
 int ReadIniValue(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return 0;
-  std::string line;
-  while (std::getline(file, line)) {
+                 std::size_t size, int* error) {
+  std::string bytes;
+  const bool read = ReadFolderFile(path, kSettingsFileBound, bytes);
+  if (error != nullptr) *error = read ? 0 : errno;
+  if (!read) return 0;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
     const auto equals = text.find('=');

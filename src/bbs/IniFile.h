@@ -13,7 +13,11 @@ namespace gyr {
 // characters, goes to destination; on a miss destination is left alone.
 // The result is non-zero when the key is found with a value that is none of:
 // empty, 0, No, Off, False (any case).
+// The file is read as the folder's read-only files are (see FolderRead):
+// its first 64 KiB, never through a link a co-user could have planted.
+// error, when given, gets the errno of a file that could not be read (0 when
+// it was).
 int ReadIniValue(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size);
+                 std::size_t size, int* error = nullptr);
 
 }  // namespace gyr

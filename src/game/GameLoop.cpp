@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbs/FolderRead.h"
 #include "game/Board.h"
 #include "game/Dialogue.h"
 #include "game/Letters.h"
@@ -199,12 +200,16 @@ void SetUpRound(Game& game) {
   state.LettersPlayed.fill(0);
 
   PuzzleFileProblem problem = PuzzleFileProblem::None;
-  if (LoadPuzzle(visit, &problem)) {
+  int openError = 0;
+  if (LoadPuzzle(visit, &problem, &openError)) {
     game.roundOver = false;
   } else {
-    // A file that is there but holds no pair is not reported as missing.
+    // A file that is there but holds no pair, or is refused, is not
+    // reported as missing.
     host.WriteLog(0, problem == PuzzleFileProblem::NoPuzzles ? "Gyr 1.0 : GYR.WRD holds no puzzles"
-                                                             : "Gyr 1.0 : GYR.WRD not found");
+                     : problem == PuzzleFileProblem::Refused
+                         ? "Gyr 1.0 : GYR.WRD is not read: " + ReadRefusalText(openError)
+                         : "Gyr 1.0 : GYR.WRD not found");
     host.MoveCursor(20, kPromptRow);
     ColourPrint(host, "@X0CWord list not found ! Please inform sysop.");
     host.Pause(2500);

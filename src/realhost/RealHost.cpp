@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bbs/DisplayFile.h"
+#include "bbs/FolderRead.h"
 #include "bbs/IniFile.h"
 #include "bbs/LogFile.h"
 #include "realhost/ControlColours.h"
@@ -11,6 +12,11 @@
 
 namespace gyr {
 namespace {
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 constexpr std::size_t kFlushAbove = 32 * 1024;  // bounds the buffer of a long drawing
 constexpr std::uint8_t kNoticeColour = 0x0E;
@@ -441,7 +447,9 @@ void RealHost::WriteLog(int /*level*/, std::string_view text) {
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
   const bool ansi =
       (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
-  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi);
+  std::string refusal;
+  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi, &refusal);
+  if (!refusal.empty()) WriteLog(0, "Gyrandor host: " + refusal);
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;
@@ -481,7 +489,15 @@ void RealHost::SeedRandom(std::uint32_t seed) {
 
 int RealHost::ReadIniKey(const std::string& path, std::string_view key, std::string& destination,
                          std::size_t size) {
-  return ReadIniValue(path, key, destination, size);
+  int error = 0;
+  const int found = ReadIniValue(path, key, destination, size, &error);
+  // Every key reads the file again: the sysop hears of a refused one once.
+  if (IsRefusal(error) && refusedIniPath_ != path) {
+    refusedIniPath_ = path;
+    WriteLog(0, "Gyrandor host: " + BaseName(path) + " is not read: " + ReadRefusalText(error) +
+                    "; the defaults are used");
+  }
+  return found;
 }
 
 }  // namespace gyr
