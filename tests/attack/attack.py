@@ -463,6 +463,39 @@ def serve_caps(binary, sample):
         board.close()
 
 
+def connect_close_loop(binary, sample):
+    board = Board(binary, sample)
+    server = subprocess.Popen([binary, "--serve", "127.0.0.1:0", "--path", board.folder],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        port = int(server.stdout.readline().decode().strip().rsplit(":", 1)[1])
+        time.sleep(0.2)
+        before = os.path.getsize(board.path("GYR.LOG"))
+        count = 0
+        start = time.monotonic()
+        while time.monotonic() - start < 5:
+            s = socket.socket()
+            try:
+                s.connect(("127.0.0.1", port))
+                count += 1
+            except OSError:
+                pass
+            s.close()
+        took = time.monotonic() - start
+        time.sleep(1.2)  # the last second's count of left-out lines
+        rate = (os.path.getsize(board.path("GYR.LOG")) - before) / took
+        good = count > 100 and rate < 4096
+        row("connect-and-close loop on --serve", "%d in %.0f s" % (count, took),
+            "log grew %.0f B/s" % rate, good)
+    finally:
+        server.send_signal(signal.SIGTERM)
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+        board.close()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -475,7 +508,7 @@ def main():
     os.umask(0o022)
     for attack in (read_only_files, log_rotation, stale_temporaries, quoted_names,
                    two_doors_one_node, read_only_score_file, written_files, two_users_umask,
-                   drop_file_bound, serve_caps):
+                   drop_file_bound, serve_caps, connect_close_loop):
         try:
             attack(binary, sample)
         except Exception as error:  # one broken attack must not hide the others
