@@ -409,10 +409,11 @@ def serve_caps(binary, sample):
             s.settimeout(3)
             return s
 
-        def heard(s, text):
+        def heard(s, text, other=b"\0never\0"):
+            """Reads until text or other came; True for text."""
             data = b""
             deadline = time.monotonic() + 3
-            while text not in data and time.monotonic() < deadline:
+            while text not in data and other not in data and time.monotonic() < deadline:
                 try:
                     piece = s.recv(4096)
                 except socket.timeout:
@@ -426,7 +427,7 @@ def serve_caps(binary, sample):
         for _ in range(16):
             s = connect()
             sockets.append(s)
-            if heard(s, b"Too many callers"):
+            if heard(s, b"Too many callers", b"Your name: "):
                 refused += 1
         other = connect("127.0.0.2")
         sockets.append(other)
