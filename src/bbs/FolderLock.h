@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <functional>
 #include <string>
 
 #include "bbs/FolderFile.h"
@@ -30,7 +31,7 @@ struct LockWait {
   int staleMs = 30'000;
   // For tests: called once a save has merged, just before it makes sure
   // that it still holds the lock and puts its file in place.
-  void (*beforeReplace)() = nullptr;
+  std::function<void()> beforeReplace;
 };
 
 class FolderLock {

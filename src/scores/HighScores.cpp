@@ -110,7 +110,7 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
     }
 
     const std::string bytes = EncodeScoreRecords(fresh);
-    if (attempt == 0 && wait.beforeReplace != nullptr) wait.beforeReplace();
+    if (attempt == 0 && wait.beforeReplace) wait.beforeReplace();
     bool overtaken = false;
     const auto stillOurs = [&] {
       overtaken = !lock.StillHeld() || StampOf(visit.ScoreFilePath) != merged;

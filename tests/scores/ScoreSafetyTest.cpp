@@ -436,17 +436,14 @@ TEST_F(ScoreSafetyTest, AFallbackLockOfAnotherMachineIsRespectedAndReleaseLeaves
 // over and saves its result. When this one resumes it must not put its old
 // merge in place.
 TEST_F(ScoreSafetyTest, AResultSavedByANodeThatTookTheLockOverStays) {
-  static std::string* folder = nullptr;
-  std::string path = dir.Path();
-  folder = &path;
   LockWait stopped;
   stopped.lockCall = RefuseLocks;
-  stopped.beforeReplace = [] {
+  stopped.beforeReplace = [this] {
     ::usleep(20'000);
     LockWait taker;
     taker.lockCall = RefuseLocks;
     taker.staleMs = 10;  // we look stale to it
-    const std::string log = PlayAndSave(*folder, "Taker", 9600, taker);
+    const std::string log = PlayAndSave(dir.Path(), "Taker", 9600, taker);
     if (!log.empty()) ADD_FAILURE() << log;
   };
   const std::string log = PlayAndSave(dir.Path(), "Stopped", 1200, stopped);
