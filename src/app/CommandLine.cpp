@@ -116,6 +116,9 @@ class Parser {
             Fail("--socket must be telnet or raw, not \"" + kind + "\"");
           }
         }
+      } else if (option == "--exempt") {
+        std::string list;
+        if (Value(option, list)) ExemptAddresses(list, options);
       } else if (option == "--real-names") {
         options.realNames = true;
       } else if (option.rfind("-", 0) == 0) {
@@ -128,6 +131,9 @@ class Parser {
       Fail("nothing to do: give --local or --dropfile FILE (see --help)");
     if (error_.empty() && options.realNames && *mode != RunMode::Door) {
       Fail("--real-names needs --dropfile");
+    }
+    if (error_.empty() && !options.exempt.empty() && *mode != RunMode::Serve) {
+      Fail("--exempt needs --serve");
     }
     if (error_.empty() && options.connectPort && *mode != RunMode::Door) {
       Fail("--connect needs --dropfile");
@@ -143,6 +149,29 @@ class Parser {
  private:
   void Fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
+  }
+
+  // Numeric addresses, by commas; a bracketed IPv6 address loses its brackets.
+  void ExemptAddresses(const std::string& list, CommandLineOptions& options) {
+    std::size_t start = 0;
+    for (;;) {
+      const auto comma = list.find(',', start);
+      std::string address = list.substr(start, comma == std::string::npos ? comma : comma - start);
+      if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+      }
+      const bool numeric =
+          !address.empty() && std::all_of(address.begin(), address.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+          });
+      if (!numeric) {
+        Fail("--exempt needs numeric addresses, not \"" + address + "\"");
+        return;
+      }
+      options.exempt.push_back(address);
+      if (comma == std::string::npos) return;
+      start = comma + 1;
+    }
   }
 
   bool Value(const std::string& option, std::string& out) {
@@ -223,6 +252,7 @@ std::string UsageText() {
          "  gyrandor --reset-scores [--path DIR]\n"
          "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
          "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
+         "                   [--exempt ADDRESS[,ADDRESS...]]\n"
          "  gyrandor --help | --version\n"
          "\n"
          "  --local           play in this terminal\n"
@@ -235,6 +265,9 @@ std::string UsageText() {
          "                    Synchronet's; the default when DOOR32.SYS names Synchronet)\n"
          "  --serve A:PORT    a telnet server of our own on A (default 127.0.0.1) and PORT\n"
          "                    (0: any free port), one door process per caller\n"
+         "  --exempt ADDRESSES  with --serve: addresses (by commas) that may have more than\n"
+         "                    4 callers connecting at once, such as a board that relays\n"
+         "                    all its callers\n"
          "  --check-puzzles FILE  check a puzzle file: its problems, warnings and a summary\n"
          "  --format-puzzles FILE  lay out a list of puzzles (category, tab, solution\n"
          "                    a line) as GYR.WRD lines on standard output\n"

@@ -41,6 +41,7 @@ struct CommandLineOptions {
   std::string puzzleFile;              // --check-puzzles, --format-puzzles
   std::string serveAddress;            // --serve [ADDR:]PORT: the address part, may be empty
   int servePort = 0;
+  std::vector<std::string> exempt;  // --exempt ADDRESS[,ADDRESS...] (with --serve)
   // --connect [ADDR:]PORT: a door that reaches its caller by connecting to
   // its host (ENiGMA's socket doors); the address part may be empty.
   std::string connectAddress;

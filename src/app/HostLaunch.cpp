@@ -249,6 +249,7 @@ std::unique_ptr<ServeSetup> MakeServeSetup(const CommandLineOptions& options, st
   settings.systemPath = *path;
   settings.logPath = options.logFile.value_or("");
   if (options.charset) settings.utf8 = *options.charset == Charset::Utf8;
+  settings.exempt = options.exempt;
   ServedDoorOptions& door = setup->door;
   door.systemPath = *path;
   door.logPath = settings.logPath;

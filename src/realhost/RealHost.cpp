@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bbs/DisplayFile.h"
+#include "bbs/FolderRead.h"
 #include "bbs/IniFile.h"
 #include "bbs/LogFile.h"
 #include "realhost/ControlColours.h"
@@ -11,6 +12,11 @@
 
 namespace gyr {
 namespace {
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 constexpr std::size_t kFlushAbove = 32 * 1024;  // bounds the buffer of a long drawing
 constexpr std::uint8_t kNoticeColour = 0x0E;
@@ -470,7 +476,9 @@ bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argumen
       (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
   // The first display file is the title, whose pause follows (see WaitForEnter).
   if (!titleDone_) titleUp_ = true;
-  const auto bytes = ReadDisplayFile(Variables().systemPath, name, ansi);
+  std::string refusal;
+  const auto bytes = ReadDisplayFile(Variables().systemPath, name, ansi, &refusal);
+  if (!refusal.empty()) WriteLog("Gyrandor host: " + refusal);
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;
@@ -516,7 +524,15 @@ void RealHost::SeedRandom(std::uint32_t seed) {
 }
 
 std::optional<std::string> RealHost::ReadIniKey(const std::string& path, std::string_view key) {
-  return FindIniValue(path, key);
+  int error = 0;
+  std::optional<std::string> value = FindIniValue(path, key, &error);
+  // Every key reads the file again: the sysop hears of a refused one once.
+  if (IsRefusal(error) && refusedIniPath_ != path) {
+    refusedIniPath_ = path;
+    WriteLog("Gyrandor host: " + BaseName(path) + " is not read: " + ReadRefusalText(error) +
+             "; the defaults are used");
+  }
+  return value;
 }
 
 }  // namespace gyr

@@ -185,6 +185,7 @@ class RealHost final : public Host {
   bool inputEnded_ = false;       // end of input or a read error
   bool gone_ = false;             // the connection failed: output is dropped
   bool hungUp_ = false;           // the hang-up handler has run
+  std::string refusedIniPath_;    // a settings file refused and logged once
   bool callerGone_ = false;       // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
   std::string_view cutOffReason_ = "hang-up";

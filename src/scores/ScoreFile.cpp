@@ -30,9 +30,22 @@ ScoreFileState ScoreFileStatus(const std::string& path) {
   return (status.st_mode & 0222) == 0 ? ScoreFileState::ReadOnly : ScoreFileState::Writable;
 }
 
+ScoreFileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  ScoreFileStamp stamp;
+  if (::lstat(path.c_str(), &status) != 0) return stamp;
+  stamp.present = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modifiedNs = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+  return stamp;
+}
+
 std::string ScoreLockPath(const std::string& scoreFilePath) { return scoreFilePath + ".LCK"; }
 
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason) {
+bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason,
+                      const std::function<bool()>& lastCheck) {
   std::string temporary;
   const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
   if (!file) {
@@ -44,7 +57,7 @@ bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::stri
     ::unlink(temporary.c_str());
     return false;
   }
-  if (!ReplaceWithTemporary(file.Get(), temporary, path)) {
+  if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
     reason = "cannot put the new file in place: " + FolderErrorText(errno);
     return false;
   }

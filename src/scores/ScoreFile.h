@@ -4,6 +4,7 @@
 // place: the file is never read or written through one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,20 @@ enum class ScoreFileState {
 // a read-only file too.
 ScoreFileState ScoreFileStatus(const std::string& path);
 
+// Which file stands at path, and as what: a save checks, right before its
+// rename, that GYR.STF is still the file it merged with.
+struct ScoreFileStamp {
+  bool present = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0;
+  bool operator==(const ScoreFileStamp& other) const {
+    return present == other.present && device == other.device && inode == other.inode &&
+           size == other.size && modifiedNs == other.modifiedNs;
+  }
+  bool operator!=(const ScoreFileStamp& other) const { return !(*this == other); }
+};
+ScoreFileStamp StampOf(const std::string& path);
+
 // The lock file every writer of GYR.STF takes (see FolderLock).
 std::string ScoreLockPath(const std::string& scoreFilePath);
 
@@ -32,6 +47,9 @@ std::string ScoreLockPath(const std::string& scoreFilePath);
 // folder, syncs it and renames it over path, keeping path's mode and group.
 // True when the new file is in place; otherwise the old file is untouched,
 // the temporary file is gone and reason says why.
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason);
+// lastCheck, when given, is asked right before the rename (see
+// ReplaceWithTemporary).
+bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason,
+                      const std::function<bool()>& lastCheck = {});
 
 }  // namespace gyr

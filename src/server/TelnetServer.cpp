@@ -27,6 +27,7 @@
 #include "ansi/TerminalType.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/LogFile.h"
+#include "host/LogQuote.h"
 #include "server/LogThrottle.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
@@ -103,6 +104,8 @@ struct Waiting {
   enum class Phase { Naming, Starting, Closing };
   int socket = -1;
   std::string address;
+  std::string host;    // the address without its port
+  bool heard = false;  // the connection has sent a byte
   Phase phase = Phase::Naming;
   std::unique_ptr<NameDialogue> dialogue;  // none for a caller refused at once
   std::string output;
@@ -143,6 +146,25 @@ class TelnetServer::Loop {
   }
   void LogLeftOut() {
     for (const std::string& note : throttle_.Sweep(Clock::now())) Log(0, note);
+  }
+
+  // The connections from host that have not reached a door, this one
+  // included, are more than one address may have.
+  bool TooManyFrom(const std::string& host) const {
+    for (const std::string& exempt : settings_.exempt) {
+      if (Unbracketed(exempt) == Unbracketed(host)) return false;
+    }
+    int count = 0;
+    for (const Waiting& other : waiting_) {
+      if (!other.done && other.phase != Waiting::Phase::Closing && other.host == host) ++count;
+    }
+    return count > settings_.maxWaitingPerAddress;
+  }
+  static std::string Unbracketed(const std::string& address) {
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+      return address.substr(1, address.size() - 2);
+    }
+    return address;
   }
 
   void ReadSignals();
@@ -271,6 +293,16 @@ void TelnetServer::Loop::Accept() {
     Waiting& caller = waiting_.emplace_back();
     caller.socket = socket;
     caller.address = Describe(reinterpret_cast<const sockaddr*>(&address));
+    caller.host = AddressWithoutPort(caller.address);
+    if (TooManyFrom(caller.host)) {
+      // Let go at once, without the usual wait for the line to be read, so
+      // that one address cannot fill the connecting places with its refusals.
+      Refuse(caller, "Too many callers are connecting at once. Please try again in a minute.",
+             "caller from " + caller.address + " refused: too many connecting from one address");
+      WriteTo(caller);
+      Close(caller);
+      continue;
+    }
     if (nodes_.Full()) {
       Refuse(caller,
              "All " + std::to_string(nodes_.Count()) + " nodes are busy. Please call again later.",
@@ -281,7 +313,8 @@ void TelnetServer::Loop::Accept() {
     } else {
       caller.dialogue = std::make_unique<NameDialogue>();
       caller.expires = caller.accepted + Ms(settings_.nameTimeoutMs);
-      caller.deadline = caller.expires;
+      // Until the connection says anything at all, the sooner deadline.
+      caller.deadline = std::min(caller.expires, caller.accepted + Ms(settings_.silentTimeoutMs));
       caller.output = caller.dialogue->Output();
       caller.dialogue->Sent(caller.output.size());
       if (caller.dialogue->Current() == NameDialogue::State::Broken) {
@@ -335,6 +368,11 @@ void TelnetServer::Loop::ReadFrom(Waiting& caller) {
     return;
   }
   if (caller.phase == Waiting::Phase::Closing) return;  // read only to see the end
+  if (!caller.heard && caller.phase == Waiting::Phase::Naming) {
+    // Heard from: the whole name time, counted from the connection's start.
+    caller.heard = true;
+    caller.deadline = caller.expires;
+  }
   // Keys typed before the door starts are kept for it (up to the dialogue's
   // cap). No key moves the name deadline.
   caller.dialogue->Receive(buffer, static_cast<std::size_t>(count));
@@ -383,7 +421,7 @@ void TelnetServer::Loop::WriteTo(Waiting& caller) {
 }
 
 void TelnetServer::Loop::Named(Waiting& caller) {
-  const std::string who = "\"" + caller.dialogue->Name() + "\" from " + caller.address;
+  const std::string who = QuotedForLog(caller.dialogue->Name()) + " from " + caller.address;
   const auto node = nodes_.Reserve(who);
   if (!node) {
     Refuse(caller,
@@ -470,7 +508,8 @@ void TelnetServer::Loop::CheckDeadlines() {
       Close(caller);
     } else {
       Refuse(caller, "\r\nNo name was given. Goodbye.",
-             "caller from " + caller.address + " gave no name in time");
+             "caller from " + caller.address +
+                 (caller.heard ? " gave no name in time" : " let go: sent nothing"));
       WriteTo(caller);
     }
   }

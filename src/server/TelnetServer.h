@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gyr {
 
@@ -26,6 +27,13 @@ struct ServeSettings {
   int nameTimeoutMs = 60'000;     // a caller who types nothing this long is let go
   int stopGraceMs = 5'000;        // how long nodes get to leave on SIGTERM
   int maxWaiting = 16;            // callers in the name dialogue at once
+  // Of those, from any one address (a board that relays all its callers
+  // from one address names it in exempt).
+  int maxWaitingPerAddress = 4;
+  std::vector<std::string> exempt;  // numeric addresses, without a port
+  // A connection that has sent nothing at all, not even telnet's answers,
+  // is let go sooner than one whose caller is typing a name.
+  int silentTimeoutMs = 15'000;
 };
 
 // What the door process of one caller gets.

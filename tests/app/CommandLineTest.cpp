@@ -104,6 +104,15 @@ TEST(CommandLine, ReadsGoodCommandLines) {
        }},
       {"--charset utf8 --local",
        [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      // The name as locales and terminals spell it, in any case.
+      {"--charset UTF-8 --local",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      {"--charset Utf8 --local",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      {"--serve 2323 --exempt 192.0.2.7,[2001:db8::1]",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.exempt, (std::vector<std::string>{"192.0.2.7", "2001:db8::1"}));
+       }},
       {"--dropfile /bbs/node1/door32.sys --real-names --node 2",
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Door);
@@ -205,6 +214,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
+      {"--local --exempt 127.0.0.1", "--exempt needs --serve"},
+      {"--serve 2323 --exempt bbs.example", "--exempt needs numeric addresses"},
+      {"--serve 2323 --exempt 10.0.0.1,", "--exempt needs numeric addresses"},
       {"--local --connect 4123", "--connect needs --dropfile"},
       {"--local --socket raw", "--socket needs --dropfile"},
       {"--dropfile d --socket ssh", "--socket must be telnet or raw, not \"ssh\""},

@@ -96,6 +96,9 @@ TEST(TelnetServerName, KeepsWhatCameAfterTheNameForTheDoor) {
        "2\xFF\xFF",
        "12\xFF", false},
       {"the next Enter is the door's", "Ann\r\n\r\n", "\r\n", false},
+      // A flood typed ahead keeps only what a caller could mean.
+      {"typed ahead past the cap", "Ann\r\n" + std::string(3 * NameDialogue::kMaxLeftover, 'k'),
+       std::string(NameDialogue::kMaxLeftover, 'k'), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -290,6 +290,7 @@ TEST(TelnetServer, SigtermKillsANodeThatWillNotStopInTime) {
 TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
   ServeSettings settings;
   settings.nameTimeoutMs = 1500;
+  settings.exempt = {"127.0.0.1"};  // all of them from one address, past its own cap
   Served served(settings);
   const int port = served.server->Port();
   std::vector<std::unique_ptr<testing::RawCaller>> drips;
@@ -320,6 +321,58 @@ TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
   auto ann = Enter(port, "Ann", 1);
   ann->Send("x");
   EXPECT_TRUE(ann->WaitFor("key=78"));
+}
+
+// Idle connections from one address take at most four of the places in the
+// name dialogue: the fifth from that address is turned away at once, while
+// a caller from another address still gets in. An address named exempt (a
+// board relaying its callers) is not capped.
+TEST(TelnetServer, OneAddressCannotFillThePlacesOfTheNameDialogue) {
+  for (const bool exempt : {false, true}) {
+    SCOPED_TRACE(exempt ? "exempt" : "capped");
+    ServeSettings settings;
+    if (exempt) settings.exempt = {"127.0.0.1"};
+    Served served(settings);
+    const int port = served.server->Port();
+    std::vector<std::unique_ptr<testing::RawCaller>> idle;
+    for (int i = 0; i < 4; ++i) {
+      idle.push_back(std::make_unique<testing::RawCaller>(port));
+      ASSERT_TRUE(idle.back()->WaitFor("Your name: ", 3s));
+    }
+    testing::RawCaller fifth(port);
+    if (exempt) {
+      EXPECT_TRUE(fifth.WaitFor("Your name: ", 3s));
+    } else {
+      EXPECT_TRUE(fifth.WaitFor("Too many callers are connecting at once.", 3s));
+      EXPECT_TRUE(Eventually([&] { return fifth.ClosedByServer(); }, 1s));
+      EXPECT_TRUE(Eventually(
+          [&] {
+            return CountLogLines(served.Log(), {"refused: too many connecting from one address"}) ==
+                   1;
+          },
+          2s));
+    }
+    testing::RawCaller elsewhere(port, 0, 0x7F000002);  // 127.0.0.2
+    EXPECT_TRUE(elsewhere.WaitFor("Your name: ", 3s));
+  }
+}
+
+// A connection that sends nothing at all, not even the telnet answers every
+// client gives, is let go at the sooner deadline; one that has said
+// something keeps the whole name time.
+TEST(TelnetServer, AConnectionThatSendsNothingIsLetGoSooner) {
+  ServeSettings settings;
+  settings.silentTimeoutMs = 500;
+  Served served(settings);
+  const int port = served.server->Port();
+  testing::RawCaller silent(port);
+  testing::RawCaller speaking(port);
+  ASSERT_TRUE(speaking.WaitFor("Your name: ", 3s));
+  speaking.SendSome("A");
+  EXPECT_TRUE(silent.WaitFor("No name was given. Goodbye.", 5s));
+  EXPECT_TRUE(Eventually([&] { return silent.ClosedByServer(); }, 5s));
+  EXPECT_FALSE(speaking.ClosedByServer());
+  EXPECT_EQ(CountLogLines(served.Log(), {"let go: sent nothing"}), 1);
 }
 
 // A connect-and-close loop from one address: the log gets a few lines a

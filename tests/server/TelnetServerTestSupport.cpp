@@ -41,11 +41,17 @@ constexpr std::array<telnet_telopt_t, 4> kPlain = {{
 
 }  // namespace
 
-RawCaller::RawCaller(int port, int receiveBuffer) {
+RawCaller::RawCaller(int port, int receiveBuffer, std::uint32_t source) {
   socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket_ < 0) return;
   if (receiveBuffer > 0) {
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  }
+  if (source != 0) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    ::bind(socket_, reinterpret_cast<const sockaddr*>(&from), sizeof from);
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -90,7 +91,8 @@ int CountLogLines(const std::string& path, const std::vector<std::string>& parts
 // shrinks the socket's receive buffer before it connects.
 class RawCaller {
  public:
-  explicit RawCaller(int port, int receiveBuffer = 0);
+  // source: the loopback address to call from (127.0.0.1 when 0).
+  explicit RawCaller(int port, int receiveBuffer = 0, std::uint32_t source = 0);
   ~RawCaller();
   RawCaller(const RawCaller&) = delete;
   RawCaller& operator=(const RawCaller&) = delete;
