@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "host/Host.h"
+#include "link/ForwardingConnection.h"
 #include "link/TelnetConnection.h"
 #include "realhost/CallerLog.h"
 #include "realhost/ProcessEntropy.h"
@@ -16,20 +18,22 @@ namespace gyr {
 namespace {
 
 // The caller's telnet connection with what the server read ahead in front.
-class ServedConnection final : public Connection {
+class ServedConnection final : public ForwardingConnection {
  public:
   ServedConnection(int socket, std::string leftover, bool dropLineFeed)
-      : telnet_(socket), leftover_(std::move(leftover)), dropLineFeed_(dropLineFeed) {}
+      : ForwardingConnection(std::make_unique<TelnetConnection>(socket)),
+        leftover_(std::move(leftover)),
+        dropLineFeed_(dropLineFeed) {}
 
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override {
-    if (size <= 0) return telnet_.Read(buffer, size, timeoutMs);
+    if (size <= 0) return Inner().Read(buffer, size, timeoutMs);
     if (taken_ < leftover_.size()) {
       const std::size_t count = std::min(leftover_.size() - taken_, static_cast<std::size_t>(size));
       std::memcpy(buffer, leftover_.data() + taken_, count);
       taken_ += count;
       return static_cast<int>(count);
     }
-    const int count = telnet_.Read(buffer, size, timeoutMs);
+    const int count = Inner().Read(buffer, size, timeoutMs);
     if (count > 0 && dropLineFeed_) {
       dropLineFeed_ = false;
       if (buffer[0] == '\n' || buffer[0] == 0) {
@@ -40,16 +44,7 @@ class ServedConnection final : public Connection {
     return count;
   }
 
-  bool Write(const std::uint8_t* data, std::size_t size) override {
-    return telnet_.Write(data, size);
-  }
-  void SetWriteLimits(int stallMs, int totalMs) override {
-    telnet_.SetWriteLimits(stallMs, totalMs);
-  }
-  bool WriteStalled() const override { return telnet_.WriteStalled(); }
-
  private:
-  TelnetConnection telnet_;
   std::string leftover_;
   std::size_t taken_ = 0;
   bool dropLineFeed_;
