@@ -37,25 +37,17 @@ int Fail(const std::string& message) {
   return kBadUsage;
 }
 
-int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
-  if (!host) return Fail(error);
-  int status = 0;
-  try {
-    gyr::DoorMain(*host);
-  } catch (const gyr::DoorExit&) {
-  } catch (const std::exception& e) {
-    host->WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
-    status = 1;
-  }
-  host->WaitForGoodbyeToShow();
+int RunCall(gyr::Result<gyr::Call> call, const gyr::CommandLineOptions& options) {
+  if (!call) return Fail(call.Error());
+  const int status = gyr::RunVisit(call->caller, std::move(call->connection),
+                                   gyr::VisitOptionsOf(options), gyr::DoorMain);
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }
 
 int RunScores(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
   const std::string file = *path + "GYR.STF";
   const auto bytes = gyr::ReadScoreFile(file);
   if (!bytes) {
@@ -66,14 +58,13 @@ int RunScores(const gyr::CommandLineOptions& options) {
                                                     : "there is no score file GYR.STF in " + *path)
               << "; showing the default list\n";
   }
-  std::cout << gyr::FormatScoreRecords(bytes.value_or(std::string()));
+  std::cout << gyr::FormatScoreRecords(bytes.ValueOr(std::string()));
   return 0;
 }
 
 int RunWho(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
   const auto bytes = gyr::ReadActivityFile(*path + gyr::kActivityFileName);
   if (!bytes) {
     std::cerr << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
@@ -85,23 +76,21 @@ int RunWho(const gyr::CommandLineOptions& options) {
 }
 
 int RunResetScores(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
-  std::optional<std::string> previous;
-  if (!gyr::ResetScoreFile(*path + "GYR.STF", previous, error)) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
+  const auto previous = gyr::ResetScoreFile(*path + "GYR.STF");
+  if (!previous) return Fail(previous.Error());
   // What was there goes to standard output, so that it can be kept.
-  if (previous) {
-    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(*previous);
+  if (*previous) {
+    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(**previous);
   }
   std::cout << "The high scores of " << *path << " are reset.\n";
   return 0;
 }
 
 int RunServe(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto setup = gyr::MakeServeSetup(options, error);
-  if (!setup) return Fail(error);
+  const auto setup = gyr::MakeServeSetup(options);
+  if (!setup) return Fail(setup.Error());
   const gyr::ServedDoorOptions door = setup->door;
   return gyr::Serve(
       setup->server,
@@ -141,12 +130,11 @@ int main(int argc, char** argv) {
         return RunServe(options);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
-        return RunVisit(
-            gyr::MakeLocalHost(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA, error),
-            error);
+        return RunCall(gyr::MakeLocalCall(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA),
+                       options);
       case gyr::RunMode::Door:
         gyr::WatchHangUpSignals();
-        return RunVisit(gyr::MakeDoorHost(options, error), error);
+        return RunCall(gyr::MakeDoorCall(options), options);
     }
   } catch (const std::exception& e) {
     std::cerr << "gyrandor: " << e.what() << "\n";

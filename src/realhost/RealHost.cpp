@@ -432,16 +432,13 @@ void RealHost::HangUp(std::string_view logText) {
 // ---- Services ---------------------------------------------------------------
 
 void RealHost::WriteLog(int /*level*/, std::string_view text) {
-  const std::string path =
-      options_.logPath.empty() ? Variables().SystemPath + "GYR.LOG" : options_.logPath;
-  AppendLogLine(path, Variables().NodeNumber, text,
+  AppendLogLine(LogFilePath(Variables().SystemPath, options_.logPath), Variables().NodeNumber, text,
                 static_cast<std::time_t>(clock_->WallSeconds()));
 }
 
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
-  const bool ansi =
-      (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
-  const auto bytes = ReadDisplayFile(Variables().SystemPath, name, ansi);
+  const auto bytes =
+      ReadDisplayFile(Variables().SystemPath, name, ShowsAnsi(TerminalFlags(Variables())));
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;

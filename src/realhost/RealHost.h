@@ -21,6 +21,11 @@
 
 namespace gyr {
 
+// The terminal flags of a caller whose terminal takes ANSI (colours, cursor).
+inline bool ShowsAnsi(std::uint32_t terminalFlags) {
+  return (terminalFlags & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
+}
+
 struct RealHostOptions {
   bool utf8 = false;                  // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
   bool fast = false;                  // every Pause lasts 0 ms

@@ -35,9 +35,10 @@ void LogLostResults(Visit& visit, const std::string& reason) {
 
 void LoadHighScores(Visit& visit) {
   HighScoreTable& table = visit.highScores;
-  int error = 0;
-  table.loadedBytes = ReadScoreFile(visit.ScoreFilePath, &error);
-  if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
+  const auto read = ReadScoreFile(visit.ScoreFilePath);
+  table.loadedBytes = read ? std::optional<std::string>(*read) : std::nullopt;
+  const int error = read ? 0 : read.Code();
+  if (!read && (error == ELOOP || error == EINVAL)) {
     visit.host.WriteLog(0,
                         "Gyr 1.0 : GYR.STF is " +
                             std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
@@ -67,21 +68,21 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   // Another node may have saved since this visit loaded: its results stay,
   // and this visit's enter by the same rules, in the order they were played.
   HighScoreTable fresh = table;
-  int error = 0;
-  const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
-  if (!now && error != ENOENT) {
-    return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
+  const auto now = ReadScoreFile(visit.ScoreFilePath);
+  if (!now && now.Code() != ENOENT) {
+    return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(now.Code()));
   }
-  if (!table.loaded || now != table.loadedBytes) {
-    DecodeScoreRecords(now.value_or(std::string()), fresh);
+  if (!table.loaded ||
+      (now ? std::optional<std::string>(*now) : std::nullopt) != table.loadedBytes) {
+    DecodeScoreRecords(now.ValueOr(std::string()), fresh);
     for (const SubmittedResult& result : table.submitted) {
       EnterScore(fresh, result.name, result.score);
     }
   }
 
   const std::string bytes = EncodeScoreRecords(fresh);
-  std::string reason;
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
+  const auto replaced = ReplaceScoreFile(visit.ScoreFilePath, bytes);
+  if (!replaced) return LogLostResults(visit, replaced.Error());
 
   // Saved: what is on disk is now this visit's starting point, so a second
   // save (a hang-up during the farewell) enters nothing twice.

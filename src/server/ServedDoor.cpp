@@ -2,16 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <utility>
 
-#include "host/Host.h"
 #include "link/ForwardingConnection.h"
 #include "link/TelnetConnection.h"
-#include "realhost/CallerLog.h"
-#include "realhost/ProcessEntropy.h"
-#include "realhost/RealHost.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
@@ -57,40 +52,19 @@ std::unique_ptr<Connection> OpenServedConnection(const ServedCaller& caller) {
                                             caller.dropLineFeed && caller.leftover.empty());
 }
 
-int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
-                  int (*visit)(Host&)) {
+int RunServedDoor(const ServedCaller& served, const ServedDoorOptions& options, DoorEntry door) {
   WatchHangUpSignals();
-  RealHostOptions hostOptions;
-  hostOptions.utf8 = caller.utf8;
-  hostOptions.fast = options.fast;
-  hostOptions.idleSeconds = options.idleSeconds;
-  hostOptions.seed = options.seed;
-  hostOptions.seedMix = ProcessRandomValue();
-  hostOptions.logPath = options.logPath;
-  hostOptions.hangUpSignalled = HangUpSignalled;
-
-  RealHost host(OpenServedConnection(caller), std::move(hostOptions));
-  HostVariables& variables = host.Variables();
+  Caller caller;
   // The server let only printable ASCII into the name, so it is the same
   // text in CP437.
-  SetUserName(variables, caller.name);
-  SetTerminalFlags(variables, kTerminalAnsi);
-  variables.NodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.NodeCount = static_cast<std::int16_t>(caller.nodeCount);
-  variables.SystemPath = options.systemPath;
-  host.WriteLog(
-      0, CallerEntersText(caller.name, caller.node, "telnet from " + caller.address, caller.utf8));
-
-  int status = 0;
-  try {
-    visit(host);
-  } catch (const DoorExit&) {
-  } catch (const std::exception& e) {
-    host.WriteLog(0, std::string("Gyrandor host: stopped by an error: ") + e.what());
-    status = 1;
-  }
-  host.WaitForGoodbyeToShow();
-  return status;
+  caller.name = served.name;
+  caller.terminalFlags = kTerminalAnsi;
+  caller.node = served.node;
+  caller.nodeCount = served.nodeCount;
+  caller.utf8 = served.utf8;
+  caller.systemPath = options.systemPath;
+  caller.line = "telnet from " + served.address;
+  return RunVisit(caller, OpenServedConnection(served), options.visit, door);
 }
 
 }  // namespace gyr

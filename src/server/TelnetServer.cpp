@@ -130,9 +130,8 @@ class TelnetServer::Loop {
 
  private:
   void Log(int node, const std::string& text) {
-    const std::string path =
-        settings_.logPath.empty() ? settings_.systemPath + "GYR.LOG" : settings_.logPath;
-    AppendLogLine(path, node, "Gyrandor server: " + text, std::time(nullptr));
+    AppendLogLine(LogFilePath(settings_.systemPath, settings_.logPath), node,
+                  "Gyrandor server: " + text, std::time(nullptr));
   }
   // A line about a caller who has no door yet: a few a second per address.
   void LogCaller(const Waiting& caller, int node, const std::string& text) {
@@ -535,19 +534,17 @@ TelnetServer::~TelnetServer() {
   if (listener_ >= 0) ::close(listener_);
 }
 
-bool TelnetServer::Listen(std::string& error) {
+Result<void> TelnetServer::Listen() {
   std::string host = settings_.address.empty() ? "127.0.0.1" : settings_.address;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
   }
   const std::string where = host + ":" + std::to_string(settings_.port);
   if (settings_.port < 0 || settings_.port > 65535) {
-    error = "cannot listen on " + where + ": no such port";
-    return false;
+    return Fail("cannot listen on " + where + ": no such port");
   }
   if (settings_.nodes < 1) {
-    error = "the server needs at least one node";
-    return false;
+    return Fail("the server needs at least one node");
   }
   RaiseDescriptorLimit(settings_.nodes, settings_.maxWaiting);
   addrinfo hints{};
@@ -558,8 +555,7 @@ bool TelnetServer::Listen(std::string& error) {
   const int lookup =
       ::getaddrinfo(host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
   if (lookup != 0 || found == nullptr) {
-    error = "cannot listen on " + where + ": " + ::gai_strerror(lookup);
-    return false;
+    return Fail("cannot listen on " + where + ": " + ::gai_strerror(lookup));
   }
   const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
@@ -570,8 +566,7 @@ bool TelnetServer::Listen(std::string& error) {
   ::freeaddrinfo(found);
   if (!ok) {
     if (socket >= 0) ::close(socket);
-    error = "cannot listen on " + where + ": " + std::strerror(reason);
-    return false;
+    return Fail("cannot listen on " + where + ": " + std::strerror(reason), reason);
   }
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
@@ -581,7 +576,7 @@ bool TelnetServer::Listen(std::string& error) {
   port_ = ntohs(in->sin_port);
   if (listener_ >= 0) ::close(listener_);
   listener_ = socket;
-  return true;
+  return {};
 }
 
 std::string TelnetServer::ListeningAddress() const { return listening_; }
@@ -618,9 +613,8 @@ int TelnetServer::Run() {
 
 int Serve(const ServeSettings& settings, DoorRunner runDoor, std::ostream& out, std::ostream& err) {
   TelnetServer server(settings, std::move(runDoor));
-  std::string error;
-  if (!server.Listen(error)) {
-    err << "gyrandor: " << error << "\n";
+  if (const auto listening = server.Listen(); !listening) {
+    err << "gyrandor: " << listening.Error() << "\n";
     return 1;
   }
   out << "Listening on " << server.ListeningAddress() << std::endl;

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gyr {
 
 struct ServeSettings {
@@ -55,8 +57,8 @@ class TelnetServer {
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
 
-  // Opens the listening socket; false with one line in error when it cannot.
-  bool Listen(std::string& error);
+  // Opens the listening socket.
+  Result<void> Listen();
   // "127.0.0.1:2323", with the port the kernel chose for port 0.
   std::string ListeningAddress() const;
   int Port() const;

@@ -353,22 +353,23 @@ TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
 
 TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
   TelnetServer server(ServeSettings{}, [](const ServedCaller&) { return 0; });
-  std::string error;
-  ASSERT_TRUE(server.Listen(error)) << error;
+  const auto listening = server.Listen();
+  ASSERT_TRUE(listening) << listening.Error();
   EXPECT_EQ(server.ListeningAddress(), "127.0.0.1:" + std::to_string(server.Port()));
   EXPECT_GT(server.Port(), 0);
 
   ServeSettings taken;
   taken.port = server.Port();
   TelnetServer second(taken, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(second.Listen(error));
-  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
+  const auto refused = second.Listen();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Error().find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
             std::string::npos)
-      << error;
+      << refused.Error();
   ServeSettings nowhere;
   nowhere.address = "no.such.host.invalid";
   TelnetServer third(nowhere, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(third.Listen(error));
+  EXPECT_FALSE(third.Listen());
 }
 
 }  // namespace

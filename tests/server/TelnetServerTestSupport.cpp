@@ -199,8 +199,9 @@ void TelnetClient::Vanish() {
 
 ServerProcess::ServerProcess(const ServeSettings& settings, DoorRunner runDoor) {
   TelnetServer server(settings, std::move(runDoor));
-  std::string error;
-  if (!server.Listen(error)) throw std::runtime_error(error);
+  if (const auto listening = server.Listen(); !listening) {
+    throw std::runtime_error(listening.Error());
+  }
   port_ = server.Port();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
