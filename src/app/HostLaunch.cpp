@@ -74,8 +74,8 @@ std::optional<int> EnvironmentNode() {
   const std::string text = Environment("SBBSNNUM");
   if (text.empty()) return std::nullopt;
   const auto parsed = ParseCommandLine({"--local", "--node", text});
-  if (!parsed.options) return std::nullopt;  // not a node number: ignored
-  return parsed.options->node;
+  if (!parsed) return std::nullopt;  // not a node number: ignored
+  return parsed->node;
 }
 
 // How the drop file's connection reached the caller, for the log.

@@ -104,9 +104,9 @@ int RunServe(const gyr::CommandLineOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const gyr::CommandLineResult parsed = gyr::ParseCommandLine(arguments);
-  if (!parsed.options) return Fail(parsed.error);
-  const gyr::CommandLineOptions& options = *parsed.options;
+  const auto parsed = gyr::ParseCommandLine(arguments);
+  if (!parsed) return Fail(parsed.Error());
+  const gyr::CommandLineOptions& options = *parsed;
   std::string error;
   try {
     switch (options.mode) {

@@ -115,9 +115,9 @@ TEST(CommandLine, ReadsGoodCommandLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    ASSERT_TRUE(result.options) << result.error;
-    c.check(*result.options);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(result) << result.Error();
+    c.check(*result);
   }
 }
 
@@ -157,10 +157,10 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    EXPECT_FALSE(result.options);
-    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.Error().find(c.error), std::string::npos) << result.Error();
+    EXPECT_EQ(result.Error().find('\n'), std::string::npos);
   }
 }
 
