@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/Result.h"
+#include "realhost/HostClock.h"
 
 namespace gyr {
 
@@ -52,7 +53,9 @@ using DoorRunner = std::function<int(const ServedCaller&)>;
 
 class TelnetServer {
  public:
-  TelnetServer(ServeSettings settings, DoorRunner runDoor);
+  // clock: the time the deadlines and the log go by; tests give one of their own.
+  TelnetServer(ServeSettings settings, DoorRunner runDoor,
+               std::unique_ptr<HostClock> clock = MakeSystemClock());
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
@@ -69,9 +72,9 @@ class TelnetServer {
   int Run();
 
  private:
-  class Loop;
   ServeSettings settings_;
   DoorRunner runDoor_;
+  std::unique_ptr<HostClock> clock_;
   int listener_ = -1;
   std::string listening_;
   int port_ = 0;
