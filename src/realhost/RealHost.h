@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ansi/AnsiEncoder.h"
+#include "ansi/EscapeSequence.h"
 #include "ansi/KeyDecoder.h"
 #include "host/Host.h"
 #include "host/Lcg.h"
@@ -130,7 +131,7 @@ class RealHost final : public Host {
   void ShowNotice(std::string_view text);
   bool PlainCaller() const { return !options_.ansi; }
   // Swallows the rest of a cursor-key sequence inside the line editor.
-  void SkipEscapeSequence();
+  void SkipEscapeSequence(EscapeSkip& sequence);
   // Where the door's cursor and colour were before the host wrote on row 24.
   struct DoorPlace {
     bool known;
