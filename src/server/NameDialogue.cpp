@@ -2,7 +2,8 @@
 
 #include <libtelnet.h>
 
-#include <array>
+#include "link/LibtelnetOptions.h"
+#include "telopt/TelnetOptions.h"
 
 namespace gyr {
 namespace {
@@ -11,33 +12,22 @@ constexpr std::string_view kWelcome = "\r\nWelcome to Gyrandor.\r\n\r\n";
 constexpr std::string_view kPrompt = "Your name: ";
 constexpr std::string_view kAskAgain = "Please type a name of 1 to 25 characters.\r\n";
 
-// What this side agrees to when the client asks. The same options as the
-// door's own telnet connection keeps, so the door that takes over the
-// socket finds the session as it was left; window size and terminal type
-// are welcome from the client.
-constexpr std::array<telnet_telopt_t, 6> kOptions = {{
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
-}};
-
 }  // namespace
 
 NameDialogue::NameDialogue()
-    : telnet_(telnet_init(kOptions.data(), &NameDialogue::OnEvent, 0, this)) {
+    : telnet_(telnet_init(LibtelnetOptions(TelnetSide::NameDialogue), &NameDialogue::OnEvent, 0,
+                          this)) {
   if (telnet_ == nullptr) {
     state_ = State::Broken;
     return;
   }
-  // Character mode: the server echoes, and nobody waits for go-ahead.
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  // Character mode (the server echoes, nobody waits for go-ahead), and the
+  // client's window size and terminal type.
+  for (const TelnetOptionRow& row : kTelnetOptions) {
+    const auto option = static_cast<unsigned char>(row.option);
+    if (row.offer) telnet_negotiate(telnet_, TELNET_WILL, option);
+    if (row.request) telnet_negotiate(telnet_, TELNET_DO, option);
+  }
   Echo(kWelcome);
   Echo(kPrompt);
 }
