@@ -184,7 +184,12 @@ Result<Call> MakeDoorCall(const CommandLineOptions& options) {
         std::to_string(*options.connectPort);
     return call;
   }
-  call.connection = OpenDoorConnection(*info, caller.note);
+  auto opened = OpenDoorConnection(*info);
+  if (opened) {
+    call.connection = std::move(*opened);
+  } else {
+    caller.note = opened.Error();
+  }
   caller.line = DoorLine(*info, call.connection != nullptr);
   if (!call.connection) {
     call.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace gyr {
@@ -20,7 +21,12 @@ inline Failure Fail(std::string message, int code = 0) { return {std::move(messa
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}              // NOLINT: a value is a success
+  Result(T value) : value_(std::move(value)) {}  // NOLINT: a value is a success
+  // What becomes a T (a derived class's pointer, a string literal) is one too.
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U&&, T> &&
+                                                    !std::is_same_v<std::decay_t<U>, T> &&
+                                                    !std::is_same_v<std::decay_t<U>, Failure>>>
+  Result(U&& value) : value_(T(std::forward<U>(value))) {}   // NOLINT
   Result(Failure failure) : failure_(std::move(failure)) {}  // NOLINT: so is a failure
 
   bool Ok() const { return value_.has_value(); }

@@ -22,22 +22,20 @@ bool IsStreamSocket(int fd) {
 
 }  // namespace
 
-std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::string& note) {
-  note.clear();
+Result<std::unique_ptr<Connection>> OpenDoorConnection(const DropFileInfo& info) {
   const std::string handle = std::to_string(info.handle);
   switch (info.commType) {
     case 2:
       // Some hosts write type 2 with handle -1 (or a stale number) for doors
       // they run on standard input and output.
       if (IsStreamSocket(info.handle)) return std::make_unique<TelnetConnection>(info.handle);
-      note = "handle " + handle + " is not an open socket; using standard input and output";
-      return nullptr;
+      return Fail("handle " + handle + " is not an open socket; using standard input and output");
     case 1:
       if (IsOpen(info.handle)) return std::make_unique<FdConnection>(info.handle);
-      note = "handle " + handle + " is not an open descriptor; using standard input and output";
-      return nullptr;
+      return Fail("handle " + handle +
+                  " is not an open descriptor; using standard input and output");
     default:
-      return nullptr;
+      return std::unique_ptr<Connection>();
   }
 }
 

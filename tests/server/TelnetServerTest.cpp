@@ -336,7 +336,16 @@ TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
         return allClosed;
       },
       3s));
-  auto ann = Enter(port, "Ann", 1);
+  // A real caller gets in once the server has seen them go.
+  std::unique_ptr<TelnetClient> ann;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        ann = std::make_unique<TelnetClient>(port);
+        return ann->WaitFor("Your name: ", 1s);
+      },
+      3s));
+  ann->Send("Ann\r\n");
+  EXPECT_TRUE(ann->WaitFor("door node=1 ")) << ann->Data();
   ann->Send("x");
   EXPECT_TRUE(ann->WaitFor("key=78"));
 }
