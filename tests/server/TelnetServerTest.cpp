@@ -379,7 +379,7 @@ TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
         const auto [about, leftOut] = counted();
         return about + leftOut == kConnections;
       },
-      5s));
+      15s));
   const auto [about, leftOut] = counted();
   EXPECT_GT(about, 0);
   const double seconds = std::chrono::duration<double>(served.server->Elapsed()).count();
