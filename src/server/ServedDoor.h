@@ -2,9 +2,7 @@
 // process.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "link/Connection.h"
