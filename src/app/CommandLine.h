@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "link/DoorConnection.h"
 
 namespace gyr {
@@ -51,15 +52,11 @@ struct CommandLineOptions {
   std::optional<SocketKind> socketKind;
 };
 
-struct CommandLineResult {
-  std::optional<CommandLineOptions> options;
-  std::string error;  // one line when options is empty
-};
+// Reads the arguments after the program name; a refusal is one line.
+Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Reads the arguments after the program name.
-CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The text --help prints.
+// The text --help prints: the usage lines, then what each option does, from
+// the same table the arguments are read with.
 std::string UsageText();
 
 // The charset the locale names: the first one set of LC_ALL, LC_CTYPE, LANG

@@ -41,6 +41,10 @@ Rotation RotateIfFull(int fd, const std::string& path, std::size_t rotateBytes, 
 
 }  // namespace
 
+std::string LogFilePath(const std::string& systemPath, const std::string& namedLog) {
+  return namedLog.empty() ? systemPath + "GYR.LOG" : namedLog;
+}
+
 std::string FormatLogLine(int node, std::string_view text, std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);

@@ -7,23 +7,12 @@
 #include <chrono>
 #include <cstring>
 
+#include "link/LibtelnetOptions.h"
+
 namespace gyr {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The options a BBS has normally switched on before it starts a door: the
-// server echoes and suppresses go-ahead, and binary is welcome both ways.
-// Listing them here means that a late or repeated request from the client
-// (DO ECHO arriving after the hand-over) is answered the way the BBS answered
-// it, instead of being refused, which would turn on the client's local echo.
-// Every other option the client offers or asks for is declined.
-constexpr std::array<telnet_telopt_t, 4> kOptions = {{
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {-1, 0, 0},
-}};
 
 int Remaining(int timeoutMs, Clock::time_point start) {
   if (timeoutMs < 0) return -1;
@@ -35,7 +24,14 @@ int Remaining(int timeoutMs, Clock::time_point start) {
 }  // namespace
 
 TelnetConnection::TelnetConnection(int socket)
-    : raw_(socket), telnet_(telnet_init(kOptions.data(), &TelnetConnection::OnEvent, 0, this)) {
+    // The options a BBS has normally switched on before it starts a door
+    // (the session's table): a late or repeated request from the client (DO
+    // ECHO arriving after the hand-over) is answered the way the BBS answered
+    // it, instead of being refused, which would turn on the client's local
+    // echo. Every other option the client offers or asks for is declined.
+    : raw_(socket),
+      telnet_(
+          telnet_init(LibtelnetOptions(TelnetSide::Door), &TelnetConnection::OnEvent, 0, this)) {
   if (telnet_ == nullptr) gone_ = true;
 }
 

@@ -55,9 +55,10 @@ void RemoveLeftOverTemporaries(const std::string& scoreFilePath, int staleMs) {
 }  // namespace
 
 void LoadHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable& table) {
-  int error = 0;
-  table.loadedBytes = ReadScoreFile(scoreFilePath, &error);
-  if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
+  const auto read = ReadScoreFile(scoreFilePath);
+  table.loadedBytes = read ? std::optional<std::string>(*read) : std::nullopt;
+  const int error = read ? 0 : read.Code();
+  if (!read && (error == ELOOP || error == EINVAL)) {
     host.WriteLog(DoorLogLine(
         "GYR.STF is " + std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
         "; it is not used"));
@@ -95,12 +96,12 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
     // Another node may have saved since this visit loaded: its results stay,
     // and this visit's enter by the same rules, in the order they were played.
     HighScoreTable fresh = table;
-    int error = 0;
-    const std::optional<std::string> now = ReadScoreFile(scoreFilePath, &error);
+    const auto read = ReadScoreFile(scoreFilePath);
     const ScoreFileStamp merged = StampOf(scoreFilePath);
-    if (!now && error != ENOENT) {
-      return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(error));
+    if (!read && read.Code() != ENOENT) {
+      return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(read.Code()));
     }
+    const std::optional<std::string> now = read ? std::optional<std::string>(*read) : std::nullopt;
     if (!table.loaded || now != table.loadedBytes) {
       DecodeScoreRecords(now.value_or(std::string()), fresh);
       for (const SubmittedResult& result : table.submitted) {
@@ -115,8 +116,8 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
       overtaken = !lock.StillHeld() || StampOf(scoreFilePath) != merged;
       return !overtaken;
     };
-    std::string reason;
-    if (ReplaceScoreFile(scoreFilePath, bytes, reason, stillOurs)) {
+    const auto replaced = ReplaceScoreFile(scoreFilePath, bytes, stillOurs);
+    if (replaced) {
       // Saved: what is on disk is now this visit's starting point, so a
       // second save (a hang-up during the farewell) enters nothing twice.
       table.slots = fresh.slots;
@@ -125,7 +126,7 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
       table.submitted.clear();
       return;
     }
-    if (!overtaken) return LogLostResults(host, table, reason);
+    if (!overtaken) return LogLostResults(host, table, replaced.Error());
   }
   LogLostResults(host, table,
                  "another node took the lock over " + std::to_string(kMergeAttempts) +

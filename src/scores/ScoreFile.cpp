@@ -10,14 +10,13 @@
 
 namespace gyr {
 
-std::optional<std::string> ReadScoreFile(const std::string& path, int* error) {
+Result<std::string> ReadScoreFile(const std::string& path) {
   const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
   std::string bytes;
   if (!file || !ReadUpTo(file.Get(), kScoreFileSize, bytes)) {
-    if (error != nullptr) *error = errno;
-    return std::nullopt;
+    const int error = errno;
+    return Fail("cannot read " + path + ": " + FolderErrorText(error), error);
   }
-  if (error != nullptr) *error = 0;
   return bytes;
 }
 
@@ -44,24 +43,20 @@ ScoreFileStamp StampOf(const std::string& path) {
 
 std::string ScoreLockPath(const std::string& scoreFilePath) { return scoreFilePath + ".LCK"; }
 
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason,
-                      const std::function<bool()>& lastCheck) {
+Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
+                              const std::function<bool()>& lastCheck) {
   std::string temporary;
   const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
-  if (!file) {
-    reason = "cannot create a temporary file: " + FolderErrorText(errno);
-    return false;
-  }
+  if (!file) return Fail("cannot create a temporary file: " + FolderErrorText(errno), errno);
   if (!WriteAll(file.Get(), bytes)) {
-    reason = "cannot write the temporary file: " + FolderErrorText(errno);
+    const int error = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return Fail("cannot write the temporary file: " + FolderErrorText(error), error);
   }
   if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
-    reason = "cannot put the new file in place: " + FolderErrorText(errno);
-    return false;
+    return Fail("cannot put the new file in place: " + FolderErrorText(errno), errno);
   }
-  return true;
+  return {};
 }
 
 }  // namespace gyr

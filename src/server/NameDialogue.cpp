@@ -2,7 +2,8 @@
 
 #include <libtelnet.h>
 
-#include <array>
+#include "link/LibtelnetOptions.h"
+#include "telopt/TelnetOptions.h"
 
 namespace gyr {
 namespace {
@@ -11,37 +12,22 @@ constexpr std::string_view kWelcome = "\r\nWelcome to Gyrandor.\r\n\r\n";
 constexpr std::string_view kPrompt = "Your name: ";
 constexpr std::string_view kAskAgain = "Please type a name of 1 to 25 characters.\r\n";
 
-// What this side agrees to when the client asks. The same options as the
-// door's own telnet connection keeps, so the door that takes over the
-// socket finds the session as it was left; window size and terminal type
-// are welcome from the client.
-constexpr std::array<telnet_telopt_t, 6> kOptions = {{
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
-}};
-
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kDelete = 0x7F;
-constexpr std::uint8_t kEscape = 0x1B;
-
 }  // namespace
 
 NameDialogue::NameDialogue()
-    : telnet_(telnet_init(kOptions.data(), &NameDialogue::OnEvent, 0, this)) {
+    : telnet_(telnet_init(LibtelnetOptions(TelnetSide::NameDialogue), &NameDialogue::OnEvent, 0,
+                          this)) {
   if (telnet_ == nullptr) {
     state_ = State::Broken;
     return;
   }
-  // Character mode: the server echoes, and nobody waits for go-ahead.
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  // Character mode (the server echoes, nobody waits for go-ahead), and the
+  // client's window size and terminal type.
+  for (const TelnetOptionRow& row : kTelnetOptions) {
+    const auto option = static_cast<unsigned char>(row.option);
+    if (row.offer) telnet_negotiate(telnet_, TELNET_WILL, option);
+    if (row.request) telnet_negotiate(telnet_, TELNET_DO, option);
+  }
   Echo(kWelcome);
   Echo(kPrompt);
 }
@@ -112,7 +98,7 @@ void NameDialogue::SendLine(std::string_view text) {
 }
 
 void NameDialogue::Echo(std::string_view text) {
-  if (telnet_ != nullptr) telnet_send(telnet_, text.data(), text.size());
+  if (telnet_ != nullptr && !text.empty()) telnet_send(telnet_, text.data(), text.size());
 }
 
 void NameDialogue::Key(std::uint8_t byte) {
@@ -126,49 +112,29 @@ void NameDialogue::Key(std::uint8_t byte) {
     if (leftover_.size() < kMaxLeftover) leftover_ += static_cast<char>(byte);
     return;
   }
-  // Cursor and function keys: ESC, then for ESC [ and ESC O parameters up
-  // to a final letter. None of it belongs in a name.
-  if (escape_ == 1) {
-    escape_ = (byte == '[' || byte == 'O') ? 2 : 0;
-    return;
-  }
-  if (escape_ == 2) {
-    if (byte >= 0x40 && byte <= 0x7E) escape_ = 0;
-    return;
-  }
-  if (byte == kEscape) {
-    escape_ = 1;
-  } else if (byte == '\r' || byte == '\n') {
+  // Cursor and function keys, control bytes and bytes above 0x7E are left
+  // out of the name; a character past its length rings the bell.
+  const bool enter = typed_.Key(byte == '\n' ? 13 : byte);
+  Echo(typed_.TakeEcho());
+  if (enter) {
     afterCr_ = byte == '\r';
     EndOfLine();
-  } else if (byte == kBackspace || byte == kDelete) {
-    if (!typed_.empty()) {
-      typed_.pop_back();
-      Echo("\b \b");
-    }
-  } else if (byte >= 0x20 && byte < 0x7F) {
-    if (typed_.size() < kMaxName) {
-      typed_ += static_cast<char>(byte);
-      Echo(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-    } else {
-      Echo("\a");
-    }
   }
-  // Other control bytes and bytes above 0x7E are left out of the name.
 }
 
 void NameDialogue::EndOfLine() {
   Echo("\r\n");
-  const auto first = typed_.find_first_not_of(' ');
+  const std::string& typed = typed_.Text();
+  const auto first = typed.find_first_not_of(' ');
   if (first == std::string::npos) {
-    typed_.clear();
+    typed_.Clear();
     Echo(kAskAgain);
     Echo(kPrompt);
     return;
   }
-  const auto last = typed_.find_last_not_of(' ');
-  name_ = typed_.substr(first, last - first + 1);
-  typed_.clear();
+  const auto last = typed.find_last_not_of(' ');
+  name_ = typed.substr(first, last - first + 1);
+  typed_.Clear();
   state_ = State::Named;
 }
 

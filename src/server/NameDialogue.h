@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/LineEditor.h"
+
 struct telnet_t;
 union telnet_event_t;
 
@@ -68,7 +70,7 @@ class NameDialogue {
   telnet_t* telnet_ = nullptr;
   State state_ = State::Asking;
   std::string output_;
-  std::string typed_;  // the line being edited
+  LineEditor typed_{{kMaxName, false, false, true}};  // the line being edited
   std::string name_;
   std::string terminalType_;
   bool terminalTypeAnswered_ = false;
@@ -76,7 +78,6 @@ class NameDialogue {
   int rows_ = 0;
   std::string leftover_;
   bool afterCr_ = false;
-  int escape_ = 0;  // 0: none, 1: after ESC, 2: inside ESC [ or ESC O
   bool keysCame_ = false;
 };
 

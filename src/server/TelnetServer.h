@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+#include "realhost/HostClock.h"
+
 namespace gyr {
 
 struct ServeSettings {
@@ -58,13 +61,15 @@ using DoorRunner = std::function<int(const ServedCaller&)>;
 
 class TelnetServer {
  public:
-  TelnetServer(ServeSettings settings, DoorRunner runDoor);
+  // clock: the time the deadlines and the log go by; tests give one of their own.
+  TelnetServer(ServeSettings settings, DoorRunner runDoor,
+               std::unique_ptr<HostClock> clock = MakeSystemClock());
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
 
-  // Opens the listening socket; false with one line in error when it cannot.
-  bool Listen(std::string& error);
+  // Opens the listening socket.
+  Result<void> Listen();
   // "127.0.0.1:2323", with the port the kernel chose for port 0.
   std::string ListeningAddress() const;
   int Port() const;
@@ -75,9 +80,9 @@ class TelnetServer {
   int Run();
 
  private:
-  class Loop;
   ServeSettings settings_;
   DoorRunner runDoor_;
+  std::unique_ptr<HostClock> clock_;
   int listener_ = -1;
   std::string listening_;
   int port_ = 0;

@@ -61,11 +61,11 @@ TEST(CommandLine, TheShippedInstallXtrnIniStartsTheDoor) {
   ASSERT_FALSE(words.empty());
   EXPECT_EQ(words.front(), "gyrandor");
   words.erase(words.begin());
-  const CommandLineResult parsed = ParseCommandLine(words);
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_EQ(parsed.options->mode, RunMode::Door);
-  EXPECT_EQ(parsed.options->dropFile, "/sbbs/node1/DOOR32.SYS");
-  EXPECT_EQ(parsed.options->path, ".");
+  const auto parsed = ParseCommandLine(words);
+  ASSERT_TRUE(parsed) << parsed.Error();
+  EXPECT_EQ(parsed->mode, RunMode::Door);
+  EXPECT_EQ(parsed->dropFile, "/sbbs/node1/DOOR32.SYS");
+  EXPECT_EQ(parsed->path, ".");
   // Native (1<<14), several users (1<<0), socket I/O (no 1<<2); DOOR32.SYS is type 12.
   const long settings = std::stol(keys[code + ".settings"]);
   EXPECT_EQ(settings & ((1 << 14) | (1 << 0) | (1 << 2)), (1 << 14) | (1 << 0));
@@ -181,9 +181,9 @@ TEST(CommandLine, ReadsGoodCommandLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    ASSERT_TRUE(result.options) << result.error;
-    c.check(*result.options);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(result) << result.Error();
+    c.check(*result);
   }
 }
 
@@ -229,10 +229,10 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    EXPECT_FALSE(result.options);
-    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.Error().find(c.error), std::string::npos) << result.Error();
+    EXPECT_EQ(result.Error().find('\n'), std::string::npos);
   }
 }
 

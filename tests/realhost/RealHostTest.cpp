@@ -180,6 +180,37 @@ TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
   EXPECT_EQ(line_->writes, 1);
 }
 
+// The send is bounded and its failure named alike on a bare line and on the
+// line a local game's charset probe leaves, with keys read ahead in front.
+TEST_F(RealHostTest, AStalledSendIsACallerWhoStoppedReadingOnEveryLine) {
+  struct Case {
+    const char* name;
+    bool behindProbe;
+    bool stalls;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"stalled", false, true, "caller stopped reading"},
+      {"stalled behind the probe", true, true, "caller stopped reading"},
+      {"lost", false, false, "connection lost while sending"},
+      {"lost behind the probe", true, false, "connection lost while sending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealHostOptions options;
+    options.logPath = dir_.File(std::string(c.name) + ".log");
+    options.idleSeconds = 0;
+    Start(options, c.behindProbe);
+    line_->failWritesFrom = 0;
+    line_->stalls = c.stalls;
+    host_->PutString("hello");
+    EXPECT_THROW(host_->WaitKey(), DoorExit);
+    EXPECT_EQ(line_->stallMs, RealHost::kWriteStallMs);
+    EXPECT_EQ(line_->totalMs, -1);  // no idle or time limit to bound it
+    EXPECT_NE(dir_.Read(std::string(c.name) + ".log").find(c.logged), std::string::npos);
+  }
+}
+
 // SIGHUP is the host's word that the caller hung up; SIGTERM and SIGINT ask
 // the door to stop. The log and the visit's end tell the two apart.
 TEST_F(RealHostTest, SignalEndsTheVisitAtTheNextWait) {

@@ -46,10 +46,12 @@ TEST(TelnetServerName, EditsTheLineAndAcceptsOnlyPrintableNames) {
       {"at most 25 characters", std::string(30, 'x') + "\r", std::string(25, 'x')},
       {"only spaces: asked again", "   \r", ""},
       {"empty: asked again, then a name", "\r\nBo\r\n", "Bo"},
-      {"a lone ESC swallows one key",
-       "\x1Bx"
+      // As the door's own line editor: a key after a lone ESC is a key.
+      {"a lone ESC is no key",
+       "\x1B"
        "Ann\r",
        "Ann"},
+      {"an overlong sequence ends after 16 bytes", "\x1B[" + std::string(16, '1') + "Ann\r", "Ann"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
