@@ -104,6 +104,8 @@ class DiscardConnection final : public Connection {
     ++writes_;
     return true;
   }
+  void SetWriteLimits(int, int) override {}  // never full
+  bool WriteStalled() const override { return false; }
   std::size_t Bytes() const { return bytes_; }
   std::size_t Writes() const { return writes_; }
 

@@ -32,9 +32,9 @@ bool OneLine(const std::string& text) { return text.find_first_of("\r\n") == std
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const Name& name : kNames) {
     const std::string path = gyr::fuzz::WriteScratchFile(name.file, data, size);
-    std::string error;
-    const std::optional<gyr::DropFileInfo> info = gyr::ReadDropFile(path, error);
+    const gyr::Result<gyr::DropFileInfo> info = gyr::ReadDropFile(path);
     if (!info) {
+      const std::string& error = info.Error();
       Require(!error.empty(), "a drop file was refused without a reason");
       Require(OneLine(error), "the reason for refusing a drop file is not one line");
       continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "telnet/SessionOptions.h"
 #include "telnet/TelnetCodec.h"
 
 namespace {
@@ -29,12 +30,6 @@ class Collect : public gyr::TelnetEvents {
   std::vector<std::uint8_t> sent;
 };
 
-constexpr gyr::TelnetOptionPolicy kOptions[] = {{gyr::telnet::kEcho, true, false},
-                                                {gyr::telnet::kSuppressGoAhead, true, true},
-                                                {gyr::telnet::kBinary, true, true},
-                                                {gyr::telnet::kWindowSize, false, true},
-                                                {gyr::telnet::kTerminalType, false, true}};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> line(data + 1, size - 1);
 
   Collect decoded;
-  gyr::TelnetCodec codec(kOptions, decoded);
+  gyr::TelnetCodec codec(gyr::SessionPolicies(gyr::TelnetSide::NameDialogue), decoded);
   std::size_t negotiations = 0;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
     if (line[i] == gyr::telnet::kIac && line[i + 1] >= gyr::telnet::kWill) ++negotiations;
@@ -56,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(decoded.sent.size() <= 3 * negotiations, "an answer for nothing asked");
 
   Collect again;
-  gyr::TelnetCodec sender(kOptions, again);
+  gyr::TelnetCodec sender(gyr::SessionPolicies(gyr::TelnetSide::NameDialogue), again);
   sender.Send(decoded.data);
   Collect twice;
-  gyr::TelnetCodec receiver(kOptions, twice);
+  gyr::TelnetCodec receiver(gyr::SessionPolicies(gyr::TelnetSide::NameDialogue), twice);
   receiver.Receive(again.sent);
   Require(twice.data == decoded.data, "data changed on a round trip");
   return 0;

@@ -1,6 +1,7 @@
 #include "ansi/KeyDecoder.h"
 
 #include "ansi/Cp437.h"
+#include "ansi/EscapeSequence.h"
 
 namespace gyr {
 
@@ -22,7 +23,7 @@ void KeyDecoder::Feed(const std::uint8_t* bytes, std::size_t size) {
       continuationsLeft_ = 0;  // a cut sequence is dropped; this byte stands alone
     }
     if (escape_ != Escape::None && ContinueEscape(b)) continue;
-    if (b == 0x1B) {
+    if (b == kEscape) {
       escape_ = Escape::Esc;
     } else if (b == '\r' || b == '\n') {
       Push(13);
@@ -65,20 +66,20 @@ bool KeyDecoder::ContinueEscape(std::uint8_t b) {
       break;
     case Escape::Csi:
       if (b >= 0x20 && b <= 0x3F) {
-        if (parameters_.size() == kMaxParameters) {
+        if (parameters_.size() == kMaxSequenceBytes) {
           escape_ = Escape::None;  // no key is this long: dropped whole
           return true;
         }
         parameters_ += static_cast<char>(b);
         return true;
       }
-      if (b >= 0x40 && b <= 0x7E) {
+      if (IsSequenceFinal(b)) {
         FinishCsi(b);
         return true;
       }
       break;
     case Escape::Ss3:
-      if (b >= 0x40 && b <= 0x7E) {
+      if (IsSequenceFinal(b)) {
         FinishSs3(b);
         return true;
       }

@@ -42,8 +42,6 @@ class KeyDecoder {
 
  private:
   enum class Escape { None, Esc, Csi, Ss3 };
-  // Bytes longer than this after ESC [ make no key anyone types.
-  static constexpr std::size_t kMaxParameters = 16;
 
   void Push(std::uint8_t key);
   void PushText(const char* text);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "link/DoorConnection.h"
 
 namespace gyr {
@@ -41,6 +42,7 @@ struct CommandLineOptions {
   std::string puzzleFile;              // --check-puzzles, --format-puzzles
   std::string serveAddress;            // --serve [ADDR:]PORT: the address part, may be empty
   int servePort = 0;
+  std::vector<std::string> exempt;  // --exempt ADDRESS[,ADDRESS...] (with --serve)
   // --connect [ADDR:]PORT: a door that reaches its caller by connecting to
   // its host (ENiGMA's socket doors); the address part may be empty.
   std::string connectAddress;
@@ -50,15 +52,11 @@ struct CommandLineOptions {
   std::optional<SocketKind> socketKind;
 };
 
-struct CommandLineResult {
-  std::optional<CommandLineOptions> options;
-  std::string error;  // one line when options is empty
-};
+// Reads the arguments after the program name; a refusal is one line.
+Result<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Reads the arguments after the program name.
-CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The text --help prints.
+// The text --help prints: the usage lines, then what each option does, from
+// the same table the arguments are read with.
 std::string UsageText();
 
 // The charset the locale names: the first one set of LC_ALL, LC_CTYPE, LANG

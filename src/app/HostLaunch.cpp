@@ -17,11 +17,8 @@
 #include "link/DoorConnection.h"
 #include "link/FdConnection.h"
 #include "link/TerminalConnection.h"
-#include "realhost/CallerLog.h"
 #include "realhost/CharsetProbe.h"
 #include "realhost/HeldInputConnection.h"
-#include "realhost/ProcessEntropy.h"
-#include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
@@ -59,44 +56,28 @@ std::string RecordName(const std::string& name, bool utf8) {
 
 // The system directory of a local game without --path: the player's own
 // folder, filled with the sample data on first use.
-std::optional<std::string> LocalFolder(const char* argv0, const std::string& sampleData,
-                                       std::string& error) {
+Result<std::string> LocalFolder(const char* argv0, const std::string& sampleData) {
   const std::string folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (folder.empty()) {
-    error = "no folder for the game's files: set HOME or XDG_DATA_HOME, or give --path";
-    return std::nullopt;
+    return Fail("no folder for the game's files: set HOME or XDG_DATA_HOME, or give --path");
   }
   const auto sample = FindSampleData(ExecutablePath(argv0), sampleData);
   if (sample) {
-    if (!FillDataFolder(folder, *sample, error)) return std::nullopt;
+    if (const auto filled = FillDataFolder(folder, *sample); !filled) return filled.Why();
   } else {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
   }
-  return CheckSystemFolder(folder, error);
+  return CheckSystemFolder(folder);
 }
 
 std::optional<int> EnvironmentNode() {
   const std::string text = Environment("SBBSNNUM");
   if (text.empty()) return std::nullopt;
   const auto parsed = ParseCommandLine({"--local", "--node", text});
-  if (!parsed.options) return std::nullopt;  // not a node number: ignored
-  return parsed.options->node;
+  if (!parsed) return std::nullopt;  // not a node number: ignored
+  return parsed->node;
 }
-
-struct Caller {
-  std::string systemPath;
-  std::string name;
-  std::uint32_t terminalFlags = kTerminalAnsi;
-  int node = 1;
-  bool utf8 = false;
-  std::int64_t secondsLeft = -1;
-  std::unique_ptr<Connection> connection;
-  std::string line;  // how the caller is connected, for the log
-  std::string note;  // a line for the log about the connection
-  int idleSeconds = 300;
-  bool standardErrorFree = true;  // false: standard error may be the caller's line
-};
 
 // How the drop file's connection reached the caller, for the log.
 std::string DoorLine(const DropFileInfo& info, bool opened, SocketKind kind) {
@@ -111,41 +92,31 @@ std::string DoorLine(const DropFileInfo& info, bool opened, SocketKind kind) {
 // host keeps open: a shorter idle limit frees the node sooner.
 constexpr int kEnigmaStdioIdleSeconds = 120;
 
-std::unique_ptr<RealHost> MakeHost(const CommandLineOptions& options, Caller caller) {
-  RealHostOptions hostOptions;
-  hostOptions.utf8 = caller.utf8;
-  hostOptions.fast = options.fast;
-  constexpr std::uint32_t kAnsiFlags = kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull;
-  hostOptions.ansi = (caller.terminalFlags & kAnsiFlags) != 0;
-  hostOptions.idleSeconds = caller.idleSeconds;
-  hostOptions.standardErrorFree = caller.standardErrorFree;
-  hostOptions.secondsLeft = caller.secondsLeft;
-  hostOptions.seed = options.seed;
-  hostOptions.seedMix = ProcessRandomValue();
-  hostOptions.logPath = options.logFile.value_or("");
-  hostOptions.hangUpSignalled = HangUpSignalled;
-  hostOptions.signalWasHangUp = HangUpWasSighup;
-
-  auto host = std::make_unique<RealHost>(std::move(caller.connection), std::move(hostOptions));
-  HostVariables& variables = host->Variables();
-  SetUserName(variables, caller.name);
-  SetTerminalFlags(variables, caller.terminalFlags);
-  variables.nodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.nodeCount = static_cast<std::int16_t>(options.nodes.value_or(1));
-  variables.systemPath = caller.systemPath;
-  if (!caller.note.empty()) host->WriteLog("Gyrandor host: " + caller.note);
-  host->WriteLog(CallerEntersText(caller.name, caller.node, caller.line, caller.utf8));
-  return host;
+// What every caller of this command line shares.
+Caller CallerOf(const CommandLineOptions& options) {
+  Caller caller;
+  caller.nodeCount = options.nodes.value_or(1);
+  return caller;
 }
 
 }  // namespace
 
-std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const char* argv0,
-                                        const std::string& sampleData, std::string& error) {
-  Caller caller;
-  const auto path = options.path ? CheckSystemFolder(*options.path, error)
-                                 : LocalFolder(argv0, sampleData, error);
-  if (!path) return nullptr;
+VisitOptions VisitOptionsOf(const CommandLineOptions& options) {
+  VisitOptions visit;
+  visit.fast = options.fast;
+  visit.idleSeconds = options.idleSeconds;
+  visit.seed = options.seed;
+  visit.logPath = options.logFile.value_or("");
+  return visit;
+}
+
+Result<Call> MakeLocalCall(const CommandLineOptions& options, const char* argv0,
+                           const std::string& sampleData) {
+  Call call{CallerOf(options), nullptr};
+  Caller& caller = call.caller;
+  const auto path =
+      options.path ? CheckSystemFolder(*options.path) : LocalFolder(argv0, sampleData);
+  if (!path) return path.Why();
   caller.systemPath = *path;
   std::unique_ptr<Connection> connection =
       std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
@@ -174,21 +145,21 @@ std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
-  caller.idleSeconds = options.idleSeconds;
-  caller.connection = std::move(connection);
   caller.line = "this terminal";
-  return MakeHost(options, std::move(caller));
+  call.connection = std::move(connection);
+  return call;
 }
 
-std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::string& error) {
-  const auto info = ReadDropFile(options.dropFile, error);
-  if (!info) return nullptr;
+Result<Call> MakeDoorCall(const CommandLineOptions& options) {
+  const auto info = ReadDropFile(options.dropFile);
+  if (!info) return info.Why();
   // Without --path the door plays in the directory it is started in, never
   // in the drop file's folder, which belongs to the host's node.
-  const auto path = CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return nullptr;
+  const auto path = CheckSystemFolder(options.path.value_or("."));
+  if (!path) return path.Why();
 
-  Caller caller;
+  Call call{CallerOf(options), nullptr};
+  Caller& caller = call.caller;
   caller.systemPath = *path == "./" ? std::filesystem::current_path().string() + "/" : *path;
   const std::string& preferred = options.realNames ? info->realName : info->alias;
   caller.name = RecordName(
@@ -203,30 +174,34 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
   }
   caller.utf8 = options.charset == Charset::Utf8;
   caller.secondsLeft = info->secondsLeft;
-  caller.idleSeconds = options.idleSeconds;
   if (options.connectPort) {
     // The host waits on a port of its own for the door; what the drop file
     // says about a handle does not count then.
-    const int socket =
-        ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs, error);
-    if (socket < 0) {
+    const auto socket =
+        ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs);
+    if (!socket) {
       // The host may show the door's standard error to nobody: the log says it too.
-      const std::string log = options.logFile.value_or(caller.systemPath + "GYR.LOG");
-      AppendLogLine(log, caller.node, "Gyrandor host: " + error, std::time(nullptr));
-      return nullptr;
+      AppendLogLine(LogFilePath(caller.systemPath, options.logFile.value_or("")), caller.node,
+                    "Gyrandor host: " + socket.Error(), std::time(nullptr));
+      return socket.Why();
     }
-    caller.connection = std::make_unique<FdConnection>(socket);
+    call.connection = std::make_unique<FdConnection>(*socket);
     caller.line =
         "connection to " +
         (options.connectAddress.empty() ? std::string("127.0.0.1") : options.connectAddress) + ":" +
         std::to_string(*options.connectPort);
-    return MakeHost(options, std::move(caller));
+    return call;
   }
   const SocketKind kind = options.socketKind.value_or(DefaultSocketKind(*info));
-  caller.connection = OpenDoorConnection(*info, caller.note, kind);
-  caller.line = DoorLine(*info, caller.connection != nullptr, kind);
-  if (!caller.connection) {
-    caller.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
+  auto opened = OpenDoorConnection(*info, kind);
+  if (opened) {
+    call.connection = std::move(*opened);
+  } else {
+    caller.note = opened.Error();
+  }
+  caller.line = DoorLine(*info, call.connection != nullptr, kind);
+  if (!call.connection) {
+    call.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
     caller.standardErrorFree = false;
     if (info->host == DropFileHost::Enigma && !options.idleGiven) {
       caller.idleSeconds = kEnigmaStdioIdleSeconds;
@@ -235,26 +210,23 @@ std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::s
                      std::to_string(kEnigmaStdioIdleSeconds) + " s (--idle sets another)";
     }
   }
-  return MakeHost(options, std::move(caller));
+  return call;
 }
 
-std::unique_ptr<ServeSetup> MakeServeSetup(const CommandLineOptions& options, std::string& error) {
-  const auto path = CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return nullptr;
-  auto setup = std::make_unique<ServeSetup>();
-  ServeSettings& settings = setup->server;
+Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options) {
+  const auto path = CheckSystemFolder(options.path.value_or("."));
+  if (!path) return path.Why();
+  ServeSetup setup;
+  ServeSettings& settings = setup.server;
   settings.address = options.serveAddress;  // empty: the server's own default
   settings.port = options.servePort;
   if (options.nodes) settings.nodes = *options.nodes;
   settings.systemPath = *path;
   settings.logPath = options.logFile.value_or("");
   if (options.charset) settings.utf8 = *options.charset == Charset::Utf8;
-  ServedDoorOptions& door = setup->door;
-  door.systemPath = *path;
-  door.logPath = settings.logPath;
-  door.fast = options.fast;
-  door.seed = options.seed;
-  door.idleSeconds = options.idleSeconds;
+  settings.exempt = options.exempt;
+  setup.door.systemPath = *path;
+  setup.door.visit = VisitOptionsOf(options);
   return setup;
 }
 

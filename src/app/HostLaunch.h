@@ -1,32 +1,42 @@
-// Turns a command line into what a visit or the server runs on: the real
-// host with its caller and connection, or the server's settings.
+// Turns a command line into what a visit or the server runs on: the caller
+// and the line to them, or the server's settings.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
-#include "realhost/RealHost.h"
+#include "base/Result.h"
+#include "link/Connection.h"
+#include "realhost/CallerVisit.h"
 #include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
 
 namespace gyr {
 
+// A caller and the line to them, ready for RunVisit.
+struct Call {
+  Caller caller;
+  std::unique_ptr<Connection> connection;
+};
+
+// What --fast, --idle, --seed and --log set for every visit.
+VisitOptions VisitOptionsOf(const CommandLineOptions& options);
+
 // A local game in this terminal: the system directory from --path or the
 // player's own folder, filled on first use with the sample data (installed
-// next to the program, or the build's own sampleData). nullptr, with one
-// line in error, when there is no usable folder.
-std::unique_ptr<RealHost> MakeLocalHost(const CommandLineOptions& options, const char* argv0,
-                                        const std::string& sampleData, std::string& error);
+// next to the program, or the build's own sampleData).
+Result<Call> MakeLocalCall(const CommandLineOptions& options, const char* argv0,
+                           const std::string& sampleData);
 
 // A door for the caller a drop file describes, on the connection it names.
-std::unique_ptr<RealHost> MakeDoorHost(const CommandLineOptions& options, std::string& error);
+Result<Call> MakeDoorCall(const CommandLineOptions& options);
 
 // The telnet server's settings and what each node's door runs with.
 struct ServeSetup {
   ServeSettings server;
   ServedDoorOptions door;
 };
-std::unique_ptr<ServeSetup> MakeServeSetup(const CommandLineOptions& options, std::string& error);
+Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options);
 
 }  // namespace gyr

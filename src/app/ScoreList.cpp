@@ -10,7 +10,7 @@
 namespace gyr {
 
 std::string FormatScoreList(const std::string& scoreFilePath) {
-  return FormatScoreRecords(ReadScoreFile(scoreFilePath).value_or(std::string()));
+  return FormatScoreRecords(ReadScoreFile(scoreFilePath).ValueOr(std::string()));
 }
 
 std::string FormatScoreRecords(const std::string& bytes) {

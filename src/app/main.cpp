@@ -38,27 +38,10 @@ int Fail(const std::string& message) {
   return kBadUsage;
 }
 
-// When the log could not be written, a lost save would go unseen: where
-// standard error is not the caller's line, it gets what the log missed.
-void TellWhatTheLogMissed(const gyr::RealHost& host) {
-  const auto& lines = host.UnloggedLines();
-  if (lines.empty() || !host.StandardErrorFree()) return;
-  std::cerr << "gyrandor: could not write the log " << host.LogPath() << "; it would have said:\n";
-  for (const std::string& line : lines) std::cerr << "  " << line << "\n";
-}
-
-int RunVisit(std::unique_ptr<gyr::RealHost> host, const std::string& error) {
-  if (!host) return Fail(error);
-  int status = 0;
-  try {
-    gyr::DoorMain(*host);
-  } catch (const gyr::DoorExit&) {
-  } catch (const std::exception& e) {
-    host->WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
-    status = 1;
-  }
-  host->WaitForGoodbyeToShow();
-  TellWhatTheLogMissed(*host);
+int RunCall(gyr::Result<gyr::Call> call, const gyr::CommandLineOptions& options) {
+  if (!call) return Fail(call.Error());
+  const int status = gyr::RunVisit(call->caller, std::move(call->connection),
+                                   gyr::VisitOptionsOf(options), gyr::DoorMain);
   if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }
@@ -79,9 +62,8 @@ std::string LocalFolderHint(const gyr::CommandLineOptions& options, const std::s
 }
 
 int RunScores(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
   const std::string file = *path + "GYR.STF";
   const auto bytes = gyr::ReadScoreFile(file);
   if (!bytes) {
@@ -93,14 +75,13 @@ int RunScores(const gyr::CommandLineOptions& options) {
               << "; showing the default list\n"
               << LocalFolderHint(options, "GYR.STF", "--scores");
   }
-  std::cout << gyr::FormatScoreRecords(bytes.value_or(std::string()));
+  std::cout << gyr::FormatScoreRecords(bytes.ValueOr(std::string()));
   return 0;
 }
 
 int RunWho(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
   const auto bytes = gyr::ReadActivityFile(*path + gyr::kActivityFileName);
   if (!bytes) {
     std::cerr << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
@@ -113,23 +94,21 @@ int RunWho(const gyr::CommandLineOptions& options) {
 }
 
 int RunResetScores(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto path = gyr::CheckSystemFolder(options.path.value_or("."), error);
-  if (!path) return Fail(error);
-  std::optional<std::string> previous;
-  if (!gyr::ResetScoreFile(*path + "GYR.STF", previous, error)) return Fail(error);
+  const auto path = gyr::CheckSystemFolder(options.path.value_or("."));
+  if (!path) return Fail(path.Error());
+  const auto previous = gyr::ResetScoreFile(*path + "GYR.STF");
+  if (!previous) return Fail(previous.Error());
   // What was there goes to standard output, so that it can be kept.
-  if (previous) {
-    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(*previous);
+  if (*previous) {
+    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(**previous);
   }
   std::cout << "The high scores of " << *path << " are reset.\n";
   return 0;
 }
 
 int RunServe(const gyr::CommandLineOptions& options) {
-  std::string error;
-  const auto setup = gyr::MakeServeSetup(options, error);
-  if (!setup) return Fail(error);
+  const auto setup = gyr::MakeServeSetup(options);
+  if (!setup) return Fail(setup.Error());
   const gyr::ServedDoorOptions door = setup->door;
   return gyr::Serve(
       setup->server,
@@ -143,9 +122,9 @@ int RunServe(const gyr::CommandLineOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const gyr::CommandLineResult parsed = gyr::ParseCommandLine(arguments);
-  if (!parsed.options) return Fail(parsed.error);
-  const gyr::CommandLineOptions& options = *parsed.options;
+  const auto parsed = gyr::ParseCommandLine(arguments);
+  if (!parsed) return Fail(parsed.Error());
+  const gyr::CommandLineOptions& options = *parsed;
   std::string error;
   try {
     switch (options.mode) {
@@ -169,12 +148,11 @@ int main(int argc, char** argv) {
         return RunServe(options);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
-        return RunVisit(
-            gyr::MakeLocalHost(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA, error),
-            error);
+        return RunCall(gyr::MakeLocalCall(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA),
+                       options);
       case gyr::RunMode::Door:
         gyr::WatchHangUpSignals();
-        return RunVisit(gyr::MakeDoorHost(options, error), error);
+        return RunCall(gyr::MakeDoorCall(options), options);
     }
   } catch (const std::exception& e) {
     std::cerr << "gyrandor: " << e.what() << "\n";

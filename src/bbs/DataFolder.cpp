@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -34,18 +35,16 @@ std::optional<std::string> FindSampleData(const std::string& executable,
   return std::nullopt;
 }
 
-bool FillDataFolder(const std::string& folder, const std::string& sampleFolder,
-                    std::string& error) {
+Result<void> FillDataFolder(const std::string& folder, const std::string& sampleFolder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
-    error = "cannot create the folder " + folder + ": " + (ec ? ec.message() : "not a folder");
-    return false;
+    return Fail("cannot create the folder " + folder + ": " + (ec ? ec.message() : "not a folder"),
+                ec.value());
   }
   fs::directory_iterator entries(sampleFolder, ec);
   if (ec) {
-    error = "cannot read the sample data in " + sampleFolder + ": " + ec.message();
-    return false;
+    return Fail("cannot read the sample data in " + sampleFolder + ": " + ec.message(), ec.value());
   }
   for (const fs::directory_entry& entry : entries) {
     if (!entry.is_regular_file(ec)) continue;
@@ -57,26 +56,18 @@ bool FillDataFolder(const std::string& folder, const std::string& sampleFolder,
     if (!ec) fs::rename(partial, target, ec);
     if (ec) {
       fs::remove(partial, ec);
-      error = "cannot copy " + entry.path().filename().string() + " to " + folder;
-      return false;
+      return Fail("cannot copy " + entry.path().filename().string() + " to " + folder);
     }
   }
-  return true;
+  return {};
 }
 
-std::optional<std::string> CheckSystemFolder(const std::string& folder, std::string& error) {
+Result<std::string> CheckSystemFolder(const std::string& folder) {
   std::error_code ec;
-  if (!fs::exists(folder, ec)) {
-    error = "the folder " + folder + " does not exist";
-    return std::nullopt;
-  }
-  if (!fs::is_directory(folder, ec)) {
-    error = folder + " is not a folder";
-    return std::nullopt;
-  }
+  if (!fs::exists(folder, ec)) return Fail("the folder " + folder + " does not exist");
+  if (!fs::is_directory(folder, ec)) return Fail(folder + " is not a folder");
   if (access(folder.c_str(), R_OK | X_OK) != 0) {
-    error = "the folder " + folder + " cannot be read";
-    return std::nullopt;
+    return Fail("the folder " + folder + " cannot be read", errno);
   }
   std::string path = folder;
   if (path.back() != '/') path += '/';

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gyr {
 
 // The folder a local game plays in: $XDG_DATA_HOME/gyrandor, else
@@ -20,11 +22,11 @@ std::optional<std::string> FindSampleData(const std::string& executable,
 // Creates folder when missing and copies into it every file of sampleFolder
 // it does not have yet; files already there are never touched. Each copy is
 // written under a temporary name first, so an interrupted copy leaves no
-// half file behind. On failure returns false with one line in error.
-bool FillDataFolder(const std::string& folder, const std::string& sampleFolder, std::string& error);
+// half file behind.
+Result<void> FillDataFolder(const std::string& folder, const std::string& sampleFolder);
 
 // Checks that folder exists and is a readable directory; the result ends
-// with '/', ready to be a system path. Nothing, and a line in error, when not.
-std::optional<std::string> CheckSystemFolder(const std::string& folder, std::string& error);
+// with '/', ready to be a system path.
+Result<std::string> CheckSystemFolder(const std::string& folder);
 
 }  // namespace gyr

@@ -251,40 +251,35 @@ Lines SplitLines(std::string_view text) {
 
 }  // namespace
 
-std::optional<DropFileInfo> ReadDropFile(const std::string& path, std::string& error) {
+Result<DropFileInfo> ReadDropFile(const std::string& path) {
   const std::string shown = Printable(path);
   const std::optional<Recognised> kind = RecogniseName(BaseName(path));
   if (!kind) {
-    error = "unknown drop file name " + shown +
-            " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)";
-    return std::nullopt;
+    return Fail("unknown drop file name " + shown +
+                " (expected DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT)");
   }
 
   std::error_code statusError;
   std::ifstream file(path, std::ios::binary);
   if (!file || std::filesystem::is_directory(path, statusError)) {
-    error = "cannot read drop file " + shown;
-    return std::nullopt;
+    return Fail("cannot read drop file " + shown);
   }
   // One byte more than the cap tells a file that is too big: read only in
   // part, its later lines (the emulation among them) would be lost.
   std::string text(kMaxFileBytes + 1, '\0');
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (file.bad()) {
-    error = "cannot read drop file " + shown;
-    return std::nullopt;
+    return Fail("cannot read drop file " + shown);
   }
   text.resize(static_cast<std::size_t>(file.gcount()));
   if (text.size() > kMaxFileBytes) {
-    error = "drop file " + shown + " is larger than 64 KiB";
-    return std::nullopt;
+    return Fail("drop file " + shown + " is larger than 64 KiB");
   }
 
   const Lines lines = SplitLines(text);
   if (std::all_of(lines.begin(), lines.end(),
                   [](std::string_view line) { return Trim(line).empty(); })) {
-    error = "drop file " + shown + " is empty";
-    return std::nullopt;
+    return Fail("drop file " + shown + " is empty");
   }
 
   DropFileInfo info;
@@ -303,8 +298,7 @@ std::optional<DropFileInfo> ReadDropFile(const std::string& path, std::string& e
       break;
   }
   if (info.alias.empty() && info.realName.empty()) {
-    error = "drop file " + shown + " names no caller";
-    return std::nullopt;
+    return Fail("drop file " + shown + " names no caller");
   }
   return info;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gyr {
 
 enum class DropFileFormat { Door32Sys, DoorSys, DorInfo, ChainTxt };
@@ -26,8 +28,7 @@ struct DropFileInfo {
   DropFileHost host = DropFileHost::Unknown;
 };
 
-// Reads a drop file, telling its format by the file name (any case). On
-// failure returns nothing and puts one line saying why into error.
-std::optional<DropFileInfo> ReadDropFile(const std::string& path, std::string& error);
+// Reads a drop file, telling its format by the file name (any case).
+Result<DropFileInfo> ReadDropFile(const std::string& path);
 
 }  // namespace gyr

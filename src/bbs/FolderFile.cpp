@@ -183,7 +183,8 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
   return true;
 }
 
-bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::string& path) {
+bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::string& path,
+                          const std::function<bool()>& lastCheck) {
   struct stat old {};
   if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     // The sysop's choice of mode and group stays; a group the door's user is
@@ -194,6 +195,10 @@ bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::strin
     }
   }
   bool ok = ::fsync(fd) == 0;
+  if (ok && lastCheck && !lastCheck()) {
+    ok = false;
+    errno = EAGAIN;
+  }
   if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     const int error = errno;

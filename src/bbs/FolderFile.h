@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,8 +66,11 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes);
 // The file at temporary, written and synced, renamed over path: readers see
 // the old file or the new one, never half of either. The new file keeps the
 // mode and group of the file it replaces. False with errno set when it could
-// not; the temporary file is removed then.
-bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::string& path);
+// not; the temporary file is removed then. lastCheck, when given, is asked
+// after the sync, right before the rename: false leaves path alone (errno
+// EAGAIN), so that a writer whose lock was taken over puts nothing in place.
+bool ReplaceWithTemporary(int fd, const std::string& temporary, const std::string& path,
+                          const std::function<bool()>& lastCheck = {});
 
 // "it is a symbolic link", "No space left on device"...: why errno's open
 // or write failed, for a log line.

@@ -162,10 +162,28 @@ bool FolderLock::TryFallback(const LockWait& wait) {
   return false;  // the next try creates the file
 }
 
+bool FolderLock::StillHeld() const {
+  if (outcome_ != Outcome::Locked) return false;
+  return token_.empty() || ReadToken(FallbackPath(lockPath_)) == token_;
+}
+
 void FolderLock::Release() {
   if (!token_.empty()) {
+    // Moved aside before it is looked at, so that a node that took the lock
+    // over meanwhile does not lose its file between our look and the unlink:
+    // a file that is not ours goes back in place.
     const std::string path = FallbackPath(lockPath_);
-    if (ReadToken(path) == token_) ::unlink(path.c_str());
+    std::string aside;
+    const UniqueFd placeholder = CreateTemporaryFile(path + ".", ".FREE", aside);
+    if (!placeholder) {
+      if (ReadToken(path) == token_) ::unlink(path.c_str());  // the best that can be done
+    } else {
+      if (::rename(path.c_str(), aside.c_str()) == 0 && ReadToken(aside) != token_ &&
+          ::link(aside.c_str(), path.c_str()) != 0) {
+        // Another node has created the file meanwhile: that one stands.
+      }
+      ::unlink(aside.c_str());
+    }
     token_.clear();
   } else if (outcome_ == Outcome::Locked && file_) {
     struct flock lock {};

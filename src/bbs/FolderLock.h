@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <functional>
 #include <string>
 
 #include "bbs/FolderFile.h"
@@ -25,7 +26,12 @@ struct LockWait {
   LockCall lockCall = nullptr;  // empty: the system's fcntl
   // A fallback lock file older than this is taken over even when its holder
   // cannot be seen to be gone (another machine's, or a stopped process's).
+  // Temporary files of a save older than this are left over from a killed
+  // one and are removed by the next save.
   int staleMs = 30'000;
+  // For tests: called once a save has merged, just before it makes sure
+  // that it still holds the lock and puts its file in place.
+  std::function<void()> beforeReplace;
 };
 
 class FolderLock {
@@ -44,6 +50,11 @@ class FolderLock {
   std::string Reason() const;
   // Held through the fallback lock file.
   bool Fallback() const { return !token_.empty(); }
+  // Still ours: always, for an fcntl lock, which no other process can take
+  // while we live; for the fallback lock file, while it still holds our
+  // token, since a holder stopped past the stale bound has its lock taken
+  // over.
+  bool StillHeld() const;
 
   static std::string FallbackPath(const std::string& lockPath) { return lockPath + ".HELD"; }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+
+#include "bbs/FolderRead.h"
 
 namespace gyr {
 namespace {
@@ -32,11 +34,16 @@ bool MeansOff(std::string_view value) {
 
 bool IniSwitchOn(std::string_view value) { return !MeansOff(value); }
 
-std::optional<std::string> FindIniValue(const std::string& path, std::string_view key) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string line;
-  while (std::getline(file, line)) {
+std::optional<std::string> FindIniValue(const std::string& path, std::string_view key, int* error) {
+  std::string bytes;
+  const bool read = ReadFolderFile(path, kSettingsFileBound, bytes);
+  if (error != nullptr) *error = read ? 0 : errno;
+  if (!read) return std::nullopt;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
     const auto equals = text.find('=');
@@ -48,8 +55,8 @@ std::optional<std::string> FindIniValue(const std::string& path, std::string_vie
 }
 
 int ReadIniValue(const std::string& path, std::string_view key, std::string& destination,
-                 std::size_t size) {
-  const std::optional<std::string> value = FindIniValue(path, key);
+                 std::size_t size, int* error) {
+  const std::optional<std::string> value = FindIniValue(path, key, error);
   if (!value) return 0;
   destination.assign(*value, 0, size == 0 ? 0 : std::min(value->size(), size - 1));
   return IniSwitchOn(*value) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "bbs/FolderFile.h"
@@ -10,22 +11,39 @@
 namespace gyr {
 namespace {
 
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class Rotation { NotFull, Moved, CutShort };
+
 // A full log is moved aside, unless another node has done so already (the
-// file at path is no longer the one we opened).
-bool RotateIfFull(int fd, const std::string& path, std::size_t rotateBytes) {
+// file at path is no longer the one we opened). When it cannot be moved (a
+// folder or anything else the rename cannot replace stands at GYR.LOG.OLD)
+// the bound still holds: the log is emptied and starts again with a line
+// that says why. why gets the reason then.
+Rotation RotateIfFull(int fd, const std::string& path, std::size_t rotateBytes, int& why) {
   struct stat opened {};
   struct stat there {};
   if (::fstat(fd, &opened) != 0 || static_cast<std::size_t>(opened.st_size) < rotateBytes) {
-    return false;
+    return Rotation::NotFull;
   }
   if (::lstat(path.c_str(), &there) != 0 || there.st_ino != opened.st_ino ||
       there.st_dev != opened.st_dev) {
-    return true;  // already moved: write to the new one
+    return Rotation::Moved;  // already moved: write to the new one
   }
-  return std::rename(path.c_str(), (path + ".OLD").c_str()) == 0;
+  if (std::rename(path.c_str(), (path + ".OLD").c_str()) == 0) return Rotation::Moved;
+  why = errno;
+  if (::ftruncate(fd, 0) != 0) return Rotation::NotFull;  // nothing more to be done
+  return Rotation::CutShort;
 }
 
 }  // namespace
+
+std::string LogFilePath(const std::string& systemPath, const std::string& namedLog) {
+  return namedLog.empty() ? systemPath + "GYR.LOG" : namedLog;
+}
 
 std::string FormatLogLine(int node, std::string_view text, std::time_t when) {
   std::tm local{};
@@ -46,12 +64,24 @@ bool AppendLogLine(const std::string& path, int node, std::string_view text, std
   const std::string line = FormatLogLine(node, text, when);
   UniqueFd file = OpenFolderFile(path, FolderAccess::Append);
   if (!file) return false;
-  if (RotateIfFull(file.Get(), path, rotateBytes)) {
-    file = OpenFolderFile(path, FolderAccess::Append);
-    if (!file) return false;
+  int why = 0;
+  std::string notice;
+  switch (RotateIfFull(file.Get(), path, rotateBytes, why)) {
+    case Rotation::Moved:
+      file = OpenFolderFile(path, FolderAccess::Append);
+      if (!file) return false;
+      break;
+    case Rotation::CutShort:
+      notice = FormatLogLine(node,
+                             "Gyrandor host: the full log could not become " + BaseName(path) +
+                                 ".OLD (" + FolderErrorText(why) + "); it starts afresh",
+                             when);
+      break;
+    case Rotation::NotFull:
+      break;
   }
   // One write: appends of other nodes cannot land inside the line.
-  return WriteAll(file.Get(), line);
+  return WriteAll(file.Get(), notice + line);
 }
 
 }  // namespace gyr

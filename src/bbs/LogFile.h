@@ -12,6 +12,10 @@ namespace gyr {
 // a new one starts.
 inline constexpr std::size_t kLogRotateBytes = 1024 * 1024;
 
+// The log a visit or the server writes to: the one the sysop named (--log),
+// else GYR.LOG in the system directory (which ends with '/').
+std::string LogFilePath(const std::string& systemPath, const std::string& namedLog);
+
 // "2026-12-21 23:45:15 node 1: text". The text comes from outside (settings,
 // names): control bytes become '?' so that an entry stays one line.
 std::string FormatLogLine(int node, std::string_view text, std::time_t when);

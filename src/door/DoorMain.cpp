@@ -80,6 +80,7 @@ void RunVisit(Visit& visit) {
       host, &Host::SetLocalKeyHandler,
       [&pending = visit.pendingKey](std::uint16_t key) { return LocalKeyHook(pending, key); });
 
+  HoldNode(visit.host, visit.nodeHold);
   ShowTitle(visit);
   DrawMainScreen(host);
   DrawLogo(host);
@@ -91,7 +92,7 @@ void RunVisit(Visit& visit) {
   localKeys.Remove();
   ShowFarewell(host);
   hangUp.Remove();
-  SetActivity(host, "");
+  LeaveNode(visit.host, visit.nodeHold);
   host.ExitToHost();
 }
 

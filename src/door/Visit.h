@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bbs/NodeHold.h"
 #include "door/MainMenu.h"
 #include "game/GameState.h"
 #include "scores/HighScoreTable.h"
@@ -28,6 +29,7 @@ struct Visit {
   GameState game;
   MainMenuState menu;
   bool endLogged = false;  // the visit's last log line is written
+  NodeHold nodeHold;       // this visit's claim on its node (see LeaveNode)
 };
 
 }  // namespace gyr

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbs/FolderRead.h"
 #include "game/Board.h"
 #include "game/GameState.h"
 #include "game/Puzzle.h"
@@ -204,12 +205,16 @@ void SetUpRound(Game& game) {
   state.lettersPlayed.fill(0);
 
   PuzzleFileProblem problem = PuzzleFileProblem::None;
-  if (LoadPuzzle(host, game.wordFilePath, state, &problem)) {
+  int openError = 0;
+  if (LoadPuzzle(host, game.wordFilePath, state, &problem, &openError)) {
     game.roundOver = false;
   } else {
-    // A file that is there but holds no pair is not reported as missing.
+    // A file that is there but holds no pair, or is refused, is not
+    // reported as missing.
     host.WriteLog(DoorLogLine(problem == PuzzleFileProblem::NoPuzzles ? "GYR.WRD holds no puzzles"
-                                                                      : "GYR.WRD not found"));
+                              : problem == PuzzleFileProblem::Refused
+                                  ? "GYR.WRD is not read: " + ReadRefusalText(openError)
+                                  : "GYR.WRD not found"));
     host.MoveCursor(20, kPromptRow);
     ColourPrint(host, "@X0CWord list not found ! Please inform sysop.");
     host.Pause(2500);

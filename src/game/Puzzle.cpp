@@ -1,6 +1,7 @@
 #include "game/Puzzle.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -69,14 +70,18 @@ void CutAtLineEnd(std::string& text) {
 // in pieces of at most 69 characters. It is counted afresh on every call so
 // that an edited file counts from the next round on.
 bool LoadPuzzle(Host& host, const std::string& wordFilePath, GameState& state,
-                PuzzleFileProblem* problem) {
+                PuzzleFileProblem* problem, int* openError) {
   PuzzleFileProblem ignored = PuzzleFileProblem::None;
   PuzzleFileProblem& why = problem != nullptr ? *problem : ignored;
   why = PuzzleFileProblem::Missing;
   std::uint16_t lines = 0;
   {
     TextLineReader counter(wordFilePath);
-    if (!counter.IsOpen()) return false;
+    if (!counter.IsOpen()) {
+      if (openError != nullptr) *openError = counter.OpenError();
+      if (counter.OpenError() != ENOENT) why = PuzzleFileProblem::Refused;
+      return false;
+    }
     lines = CountLines(counter);
   }
   const unsigned pairs = lines / 2u;

@@ -38,7 +38,7 @@ int FinishConnect(int socket, int timeoutMs) {
 
 }  // namespace
 
-int ConnectBack(const std::string& address, int port, int timeoutMs, std::string& error) {
+Result<int> ConnectBack(const std::string& address, int port, int timeoutMs) {
   std::string host = address.empty() ? "127.0.0.1" : address;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
@@ -52,9 +52,8 @@ int ConnectBack(const std::string& address, int port, int timeoutMs, std::string
   addrinfo* found = nullptr;
   const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (lookup != 0 || found == nullptr) {
-    error =
-        "cannot connect to " + where + ": give a numeric address (" + ::gai_strerror(lookup) + ")";
-    return -1;
+    return Fail("cannot connect to " + where + ": give a numeric address (" +
+                ::gai_strerror(lookup) + ")");
   }
   const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int reason = socket < 0 ? errno : 0;
@@ -64,8 +63,7 @@ int ConnectBack(const std::string& address, int port, int timeoutMs, std::string
   ::freeaddrinfo(found);
   if (reason != 0) {
     if (socket >= 0) ::close(socket);
-    error = "cannot connect to " + where + ": " + std::strerror(reason);
-    return -1;
+    return Fail("cannot connect to " + where + ": " + std::strerror(reason), reason);
   }
   // The door waits with poll() and writes whole screens: a blocking socket,
   // and keys echoed at once rather than batched.

@@ -6,14 +6,16 @@
 
 #include <string>
 
+#include "base/Result.h"
+
 namespace gyr {
 
 // How long the door waits for the host to take the connection.
 inline constexpr int kConnectTimeoutMs = 10'000;
 
 // Connects to address (numeric IPv4, or IPv6 with or without brackets; empty:
-// 127.0.0.1) and port, waiting at most timeoutMs. Returns the connected
-// socket, blocking and closed on exec, or -1 with one line in error.
-int ConnectBack(const std::string& address, int port, int timeoutMs, std::string& error);
+// 127.0.0.1) and port, waiting at most timeoutMs. Gives the connected
+// socket, blocking and closed on exec.
+Result<int> ConnectBack(const std::string& address, int port, int timeoutMs);
 
 }  // namespace gyr

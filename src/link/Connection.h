@@ -20,9 +20,12 @@ class Connection {
   // Bounds the writes that follow: a write gives up, as for a caller who is
   // gone, when no byte has left for stallMs or totalMs after it began
   // (-1: no bound). A caller who stops reading cannot hold the door in a send.
-  virtual void SetWriteLimits(int /*stallMs*/, int /*totalMs*/) {}
+  // Every connection says how it keeps the bound: a wrapper that forgot to
+  // pass it on would leave the door without a write deadline (see
+  // ForwardingConnection).
+  virtual void SetWriteLimits(int stallMs, int totalMs) = 0;
   // The write that failed gave up on its limits: the caller stopped reading.
-  virtual bool WriteStalled() const { return false; }
+  virtual bool WriteStalled() const = 0;
 };
 
 }  // namespace gyr

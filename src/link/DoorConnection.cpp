@@ -26,9 +26,7 @@ SocketKind DefaultSocketKind(const DropFileInfo& info) {
   return info.host == DropFileHost::Synchronet ? SocketKind::Raw : SocketKind::Telnet;
 }
 
-std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::string& note,
-                                               SocketKind kind) {
-  note.clear();
+Result<std::unique_ptr<Connection>> OpenDoorConnection(const DropFileInfo& info, SocketKind kind) {
   const std::string handle = std::to_string(info.handle);
   switch (info.commType) {
     case 2:
@@ -38,14 +36,13 @@ std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::st
         if (kind == SocketKind::Raw) return std::make_unique<FdConnection>(info.handle);
         return std::make_unique<TelnetConnection>(info.handle);
       }
-      note = "handle " + handle + " is not an open socket; using standard input and output";
-      return nullptr;
+      return Fail("handle " + handle + " is not an open socket; using standard input and output");
     case 1:
       if (IsOpen(info.handle)) return std::make_unique<FdConnection>(info.handle);
-      note = "handle " + handle + " is not an open descriptor; using standard input and output";
-      return nullptr;
+      return Fail("handle " + handle +
+                  " is not an open descriptor; using standard input and output");
     default:
-      return nullptr;
+      return std::unique_ptr<Connection>();
   }
 }
 

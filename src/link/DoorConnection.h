@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "bbs/DropFile.h"
 #include "link/Connection.h"
 
@@ -22,10 +23,10 @@ SocketKind DefaultSocketKind(const DropFileInfo& info);
 // Comm type 2 with a handle that is an open stream socket gives a telnet
 // connection (a plain one when kind is Raw), comm type 1 with an open
 // descriptor a plain one; both take the descriptor over and close it when
-// they go. Anything else gives nullptr: the door talks to standard input and
-// output. When a handle was named but cannot be used, note gets one line for
-// the log saying so; otherwise it is left empty.
-std::unique_ptr<Connection> OpenDoorConnection(const DropFileInfo& info, std::string& note,
-                                               SocketKind kind = SocketKind::Telnet);
+// they go. A local door gives nullptr: it talks to standard input and
+// output. A handle that was named but cannot be used fails, with a line for
+// the log; the door then talks to standard input and output too.
+Result<std::unique_ptr<Connection>> OpenDoorConnection(const DropFileInfo& info,
+                                                       SocketKind kind = SocketKind::Telnet);
 
 }  // namespace gyr

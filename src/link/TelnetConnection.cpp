@@ -21,7 +21,13 @@ int Remaining(int timeoutMs, Clock::time_point start) {
 
 }  // namespace
 
-TelnetConnection::TelnetConnection(int socket) : raw_(socket), codec_(kDoorOptions, *this) {}
+TelnetConnection::TelnetConnection(int socket)
+    // The options a BBS has normally switched on before it starts a door
+    // (the session's table): a late or repeated request from the client (DO
+    // ECHO arriving after the hand-over) is answered the way the BBS answered
+    // it, instead of being refused, which would turn on the client's local
+    // echo. Every other option the client offers or asks for is declined.
+    : raw_(socket), codec_(SessionPolicies(TelnetSide::Door), *this) {}
 
 void TelnetConnection::OnData(std::span<const std::uint8_t> bytes) {
   input_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -1,17 +1,29 @@
 #include "puzzles/TextLineReader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "bbs/FolderRead.h"
 
 namespace gyr {
 
-TextLineReader::TextLineReader(const std::string& path) : file_(path, std::ios::binary) {}
+TextLineReader::TextLineReader(const std::string& path)
+    : file_(OpenReadOnlyFolderFile(path)), unread_(kPuzzleFileBound) {
+  if (!file_) openError_ = errno;
+}
 
 bool TextLineReader::Refill() {
-  if (ended_ || !file_.is_open() || !file_) return false;
-  file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (ended_ || !file_ || unread_ == 0) return false;
+  ssize_t got = 0;
+  do {
+    got = ::read(file_.Get(), buffer_.data(), std::min(buffer_.size(), unread_));
+  } while (got < 0 && errno == EINTR);
   pos_ = 0;
-  end_ = static_cast<std::size_t>(file_.gcount());
+  end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+  unread_ -= end_;
   // A DOS end-of-file byte, as old editors write it, ends the text.
   if (const auto* eof = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFile, end_))) {
     end_ = static_cast<std::size_t>(eof - buffer_.data());

@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cstddef>
-#include <fstream>
 #include <string>
+
+#include "bbs/FolderFile.h"
 
 namespace gyr {
 
@@ -17,9 +18,14 @@ class TextLineReader {
   // The text ends at the first of these bytes (Ctrl-Z), and at the file's end.
   static constexpr char kEndOfFile = 0x1A;
 
+  // The file is opened as the folder's read-only files are (see FolderRead):
+  // never through a link a co-user could have planted, never a FIFO, and no
+  // more of it than a puzzle file can hold is read.
   explicit TextLineReader(const std::string& path);
 
-  bool IsOpen() const { return file_.is_open(); }
+  bool IsOpen() const { return static_cast<bool>(file_); }
+  // Why the file could not be opened (an errno), when it could not.
+  int OpenError() const { return openError_; }
 
   // Reads the next piece into line: characters up to and including the next
   // line end, at most kLimit - 1 of them. CR LF comes back as one '\n', the
@@ -39,7 +45,9 @@ class TextLineReader {
   bool ReadPiece(std::string* line);
   bool TakeWholePiece(std::string* line);
 
-  std::ifstream file_;  // binary: the line ends are turned into '\n' here
+  UniqueFd file_;  // read as bytes: the line ends are turned into '\n' here
+  int openError_ = 0;
+  std::size_t unread_ = 0;  // what the bound still allows
   // Read in large pieces: a puzzle file may hold 65535 lines, and the door
   // reads it twice at the start of every round.
   std::array<char, 64 * 1024> buffer_{};

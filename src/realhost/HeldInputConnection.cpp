@@ -19,7 +19,7 @@ int HeldInputConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
     held_.erase(0, count);
     return static_cast<int>(count);
   }
-  const int count = inner_->Read(buffer, size, timeoutMs);
+  const int count = Inner().Read(buffer, size, timeoutMs);
   if (count <= 0 || !lookingForReport_) return count;
   if (clock_->MonotonicMs() > lateReportUntilMs_) {
     lookingForReport_ = false;

@@ -10,27 +10,23 @@
 #include <string>
 #include <utility>
 
-#include "link/Connection.h"
+#include "link/ForwardingConnection.h"
 #include "realhost/HostClock.h"
 
 namespace gyr {
 
-class HeldInputConnection final : public Connection {
+class HeldInputConnection final : public ForwardingConnection {
  public:
   HeldInputConnection(std::unique_ptr<Connection> inner, std::string held)
-      : inner_(std::move(inner)), held_(std::move(held)) {}
+      : ForwardingConnection(std::move(inner)), held_(std::move(held)) {}
 
   // Drops the first cursor report that arrives within windowMs from now.
   // A report cut across two reads is left as it is.
   void DropLateReport(std::unique_ptr<HostClock> clock, int windowMs);
 
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override;
-  bool Write(const std::uint8_t* data, std::size_t size) override {
-    return inner_->Write(data, size);
-  }
 
  private:
-  std::unique_ptr<Connection> inner_;
   std::string held_;
   std::unique_ptr<HostClock> clock_;
   bool lookingForReport_ = false;

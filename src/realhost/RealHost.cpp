@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ansi/LineEditor.h"
 #include "bbs/DisplayFile.h"
+#include "bbs/FolderRead.h"
 #include "bbs/IniFile.h"
 #include "bbs/LogFile.h"
 #include "realhost/ControlColours.h"
@@ -11,6 +13,11 @@
 
 namespace gyr {
 namespace {
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 constexpr std::size_t kFlushAbove = 32 * 1024;  // bounds the buffer of a long drawing
 constexpr std::uint8_t kNoticeColour = 0x0E;
@@ -274,43 +281,26 @@ int RealHost::WaitKey() {
 }
 
 std::string RealHost::InputLine(int maxLength, LetterCase letters) {
-  std::string line;
+  LineEditor editor({static_cast<std::size_t>(std::max(maxLength, 0)), true,
+                     letters == LetterCase::Upper, false});
   for (;;) {
-    int key = WaitKey();
-    if (key == '\r') break;
-    if (key == '\b' || key == 0x7F) {
-      if (!line.empty()) {
-        line.pop_back();
-        PutString("\b \b");
-      }
-      continue;
-    }
-    if (key == 0x1B) {
-      SkipEscapeSequence();
-      continue;
-    }
-    if (!Printable(key) || static_cast<int>(line.size()) >= maxLength) continue;
-    if (letters == LetterCase::Upper && key >= 'a' && key <= 'z') key -= 'a' - 'A';
-    line += static_cast<char>(key);
-    Output(static_cast<std::uint8_t>(key));
+    const bool entered = editor.Key(static_cast<std::uint8_t>(WaitKey()));
+    PutString(editor.TakeEcho());
+    if (entered) return editor.Text();
+    if (editor.Sequence().Inside()) SkipEscapeSequence(editor.Sequence());
   }
-  return line;
 }
 
-void RealHost::SkipEscapeSequence() {
-  // ESC [ or ESC O, then parameters, up to a final byte from '@' to '~'.
-  auto next = [this]() -> int {
+void RealHost::SkipEscapeSequence(EscapeSkip& sequence) {
+  // The rest of a cursor key's sequence comes with it or within a moment;
+  // a key that does not go on with it stays the door's.
+  while (sequence.Inside()) {
     for (int tries = 0; tries < 4 && !decoder_.HasKey(); ++tries) ReadInput(kQuietPollMs);
-    return decoder_.HasKey() ? decoder_.Peek() : 0;
-  };
-  const int introducer = next();
-  if (introducer != '[' && introducer != 'O') return;
-  decoder_.Next();
-  for (int length = 0; length < 16; ++length) {
-    const int key = next();
-    if (key == 0) return;
+    if (!decoder_.HasKey() || !sequence.Skips(static_cast<std::uint8_t>(decoder_.Peek()))) {
+      sequence.End();
+      return;
+    }
     decoder_.Next();
-    if (key >= 0x40 && key <= 0x7E) return;
   }
 }
 
@@ -453,7 +443,7 @@ void RealHost::HangUp(std::string_view logText) {
 // ---- Services ---------------------------------------------------------------
 
 std::string RealHost::LogPath() const {
-  return options_.logPath.empty() ? Variables().systemPath + "GYR.LOG" : options_.logPath;
+  return LogFilePath(Variables().systemPath, options_.logPath);
 }
 
 void RealHost::WriteLog(std::string_view text) {
@@ -466,11 +456,12 @@ void RealHost::WriteLog(std::string_view text) {
 }
 
 bool RealHost::ShowDisplayFile(std::string_view name, std::string_view /*argument*/) {
-  const bool ansi =
-      (TerminalFlags(Variables()) & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
   // The first display file is the title, whose pause follows (see WaitForEnter).
   if (!titleDone_) titleUp_ = true;
-  const auto bytes = ReadDisplayFile(Variables().systemPath, name, ansi);
+  std::string refusal;
+  const auto bytes = ReadDisplayFile(Variables().systemPath, name,
+                                     ShowsAnsi(TerminalFlags(Variables())), &refusal);
+  if (!refusal.empty()) WriteLog("Gyrandor host: " + refusal);
   if (!bytes) return false;
   encoder_.PutRaw(*bytes);
   return true;
@@ -516,7 +507,15 @@ void RealHost::SeedRandom(std::uint32_t seed) {
 }
 
 std::optional<std::string> RealHost::ReadIniKey(const std::string& path, std::string_view key) {
-  return FindIniValue(path, key);
+  int error = 0;
+  std::optional<std::string> value = FindIniValue(path, key, &error);
+  // Every key reads the file again: the sysop hears of a refused one once.
+  if (IsRefusal(error) && refusedIniPath_ != path) {
+    refusedIniPath_ = path;
+    WriteLog("Gyrandor host: " + BaseName(path) + " is not read: " + ReadRefusalText(error) +
+             "; the defaults are used");
+  }
+  return value;
 }
 
 }  // namespace gyr

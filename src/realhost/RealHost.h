@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ansi/AnsiEncoder.h"
+#include "ansi/EscapeSequence.h"
 #include "ansi/KeyDecoder.h"
 #include "host/Host.h"
 #include "host/Lcg.h"
@@ -21,6 +22,11 @@
 #include "realhost/HostClock.h"
 
 namespace gyr {
+
+// The terminal flags of a caller whose terminal takes ANSI (colours, cursor).
+inline bool ShowsAnsi(std::uint32_t terminalFlags) {
+  return (terminalFlags & (kTerminalAnsi | kTerminalAvatar | kTerminalAnsiFull)) != 0;
+}
 
 struct RealHostOptions {
   bool utf8 = false;                  // CP437 glyphs out as UTF-8, UTF-8 keys in as CP437
@@ -139,7 +145,7 @@ class RealHost final : public Host {
   void ShowNotice(std::string_view text);
   bool PlainCaller() const { return !options_.ansi; }
   // Swallows the rest of a cursor-key sequence inside the line editor.
-  void SkipEscapeSequence();
+  void SkipEscapeSequence(EscapeSkip& sequence);
   // Where the door's cursor and colour were before the host wrote on row 24.
   struct DoorPlace {
     bool known;
@@ -185,6 +191,7 @@ class RealHost final : public Host {
   bool inputEnded_ = false;       // end of input or a read error
   bool gone_ = false;             // the connection failed: output is dropped
   bool hungUp_ = false;           // the hang-up handler has run
+  std::string refusedIniPath_;    // a settings file refused and logged once
   bool callerGone_ = false;       // hung up, cut off, or a signal ended the visit
   bool finished_ = false;
   std::string_view cutOffReason_ = "hang-up";

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 
+#include "bbs/ActivityFile.h"
 #include "bbs/FolderFile.h"
+#include "bbs/FolderLock.h"
+#include "bbs/StaleTemporaries.h"
 #include "host/Host.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
@@ -23,6 +26,8 @@ void LogLostResults(Host& host, HighScoreTable& table, const std::string& reason
     line += "; lost:";
     for (std::size_t i = 0; i < submitted.size(); ++i) {
       line += (i == 0 ? " " : ", ") + submitted[i].name + " " + std::to_string(submitted[i].score);
+      // The leaving line must not claim a place that was never written.
+      if (submitted[i].score == table.bestOffered) table.bestEntered = false;
     }
   }
   host.WriteLog(line);
@@ -31,12 +36,29 @@ void LogLostResults(Host& host, HighScoreTable& table, const std::string& reason
   table.submitted.clear();
 }
 
+// A save whose lock was taken over tries again this many times in all.
+constexpr int kMergeAttempts = 3;
+
+// Temporary files of saves killed before their rename, of GYR.STF and of
+// TOLVAN.ON beside it, and the fallback lock's own.
+void RemoveLeftOverTemporaries(const std::string& scoreFilePath, int staleMs) {
+  const auto slash = scoreFilePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : scoreFilePath.substr(0, slash + 1);
+  const std::string name = scoreFilePath.substr(slash == std::string::npos ? 0 : slash + 1);
+  RemoveStaleTemporaries(folder, name + ".", ".TMP", staleMs);
+  RemoveStaleTemporaries(folder, std::string(kActivityFileName) + ".", ".TMP", staleMs);
+  const std::string held = FolderLock::FallbackPath(ScoreLockPath(name));
+  RemoveStaleTemporaries(folder, held + ".", ".STALE", staleMs);
+  RemoveStaleTemporaries(folder, held + ".", ".FREE", staleMs);
+}
+
 }  // namespace
 
 void LoadHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable& table) {
-  int error = 0;
-  table.loadedBytes = ReadScoreFile(scoreFilePath, &error);
-  if (!table.loadedBytes && (error == ELOOP || error == EINVAL)) {
+  const auto read = ReadScoreFile(scoreFilePath);
+  table.loadedBytes = read ? std::optional<std::string>(*read) : std::nullopt;
+  const int error = read ? 0 : read.Code();
+  if (!read && (error == ELOOP || error == EINVAL)) {
     host.WriteLog(DoorLogLine(
         "GYR.STF is " + std::string(error == ELOOP ? "a symbolic link" : "not a regular file") +
         "; it is not used"));
@@ -50,7 +72,9 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
                     const LockWait& wait) {
   switch (ScoreFileStatus(scoreFilePath)) {
     case ScoreFileState::ReadOnly:
-      return;  // the sysop keeps the file as it is
+      // The sysop keeps the file as it is, but must still see what is lost.
+      if (table.submitted.empty()) return;
+      return LogLostResults(host, table, "GYR.STF is read-only");
     case ScoreFileState::Refused:
       return LogLostResults(host, table,
                             IsSymbolicLink(scoreFilePath)
@@ -60,34 +84,53 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
     case ScoreFileState::Writable:
       break;
   }
-  const FolderLock lock(ScoreLockPath(scoreFilePath), wait);
-  if (!lock.Held()) return LogLostResults(host, table, lock.Reason());
+  // A fallback lock whose holder was stopped past the stale bound is taken
+  // over: the save then finds, right before its rename, that the lock or the
+  // file is no longer what it merged with, and merges again under a fresh
+  // lock, so that the other node's result stays.
+  for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+    const FolderLock lock(ScoreLockPath(scoreFilePath), wait);
+    if (!lock.Held()) return LogLostResults(host, table, lock.Reason());
+    if (attempt == 0) RemoveLeftOverTemporaries(scoreFilePath, wait.staleMs);
 
-  // Another node may have saved since this visit loaded: its results stay,
-  // and this visit's enter by the same rules, in the order they were played.
-  HighScoreTable fresh = table;
-  int error = 0;
-  const std::optional<std::string> now = ReadScoreFile(scoreFilePath, &error);
-  if (!now && error != ENOENT) {
-    return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(error));
-  }
-  if (!table.loaded || now != table.loadedBytes) {
-    DecodeScoreRecords(now.value_or(std::string()), fresh);
-    for (const SubmittedResult& result : table.submitted) {
-      EnterScore(fresh, result.name, result.score);
+    // Another node may have saved since this visit loaded: its results stay,
+    // and this visit's enter by the same rules, in the order they were played.
+    HighScoreTable fresh = table;
+    const auto read = ReadScoreFile(scoreFilePath);
+    const ScoreFileStamp merged = StampOf(scoreFilePath);
+    if (!read && read.Code() != ENOENT) {
+      return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(read.Code()));
     }
+    const std::optional<std::string> now = read ? std::optional<std::string>(*read) : std::nullopt;
+    if (!table.loaded || now != table.loadedBytes) {
+      DecodeScoreRecords(now.value_or(std::string()), fresh);
+      for (const SubmittedResult& result : table.submitted) {
+        EnterScore(fresh, result.name, result.score);
+      }
+    }
+
+    const std::string bytes = EncodeScoreRecords(fresh);
+    if (attempt == 0 && wait.beforeReplace) wait.beforeReplace();
+    bool overtaken = false;
+    const auto stillOurs = [&] {
+      overtaken = !lock.StillHeld() || StampOf(scoreFilePath) != merged;
+      return !overtaken;
+    };
+    const auto replaced = ReplaceScoreFile(scoreFilePath, bytes, stillOurs);
+    if (replaced) {
+      // Saved: what is on disk is now this visit's starting point, so a
+      // second save (a hang-up during the farewell) enters nothing twice.
+      table.slots = fresh.slots;
+      table.loaded = true;
+      table.loadedBytes = bytes;
+      table.submitted.clear();
+      return;
+    }
+    if (!overtaken) return LogLostResults(host, table, replaced.Error());
   }
-
-  const std::string bytes = EncodeScoreRecords(fresh);
-  std::string reason;
-  if (!ReplaceScoreFile(scoreFilePath, bytes, reason)) return LogLostResults(host, table, reason);
-
-  // Saved: what is on disk is now this visit's starting point, so a second
-  // save (a hang-up during the farewell) enters nothing twice.
-  table.slots = fresh.slots;
-  table.loaded = true;
-  table.loadedBytes = bytes;
-  table.submitted.clear();
+  LogLostResults(host, table,
+                 "another node took the lock over " + std::to_string(kMergeAttempts) +
+                     " times during the save");
 }
 
 void SaveHighScoresAfterHangUp(Host& host, const std::string& scoreFilePath,

@@ -10,14 +10,13 @@
 
 namespace gyr {
 
-std::optional<std::string> ReadScoreFile(const std::string& path, int* error) {
+Result<std::string> ReadScoreFile(const std::string& path) {
   const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
   std::string bytes;
   if (!file || !ReadUpTo(file.Get(), kScoreFileSize, bytes)) {
-    if (error != nullptr) *error = errno;
-    return std::nullopt;
+    const int error = errno;
+    return Fail("cannot read " + path + ": " + FolderErrorText(error), error);
   }
-  if (error != nullptr) *error = 0;
   return bytes;
 }
 
@@ -30,25 +29,34 @@ ScoreFileState ScoreFileStatus(const std::string& path) {
   return (status.st_mode & 0222) == 0 ? ScoreFileState::ReadOnly : ScoreFileState::Writable;
 }
 
+ScoreFileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  ScoreFileStamp stamp;
+  if (::lstat(path.c_str(), &status) != 0) return stamp;
+  stamp.present = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modifiedNs = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+  return stamp;
+}
+
 std::string ScoreLockPath(const std::string& scoreFilePath) { return scoreFilePath + ".LCK"; }
 
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason) {
+Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
+                              const std::function<bool()>& lastCheck) {
   std::string temporary;
   const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
-  if (!file) {
-    reason = "cannot create a temporary file: " + FolderErrorText(errno);
-    return false;
-  }
+  if (!file) return Fail("cannot create a temporary file: " + FolderErrorText(errno), errno);
   if (!WriteAll(file.Get(), bytes)) {
-    reason = "cannot write the temporary file: " + FolderErrorText(errno);
+    const int error = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return Fail("cannot write the temporary file: " + FolderErrorText(error), error);
   }
-  if (!ReplaceWithTemporary(file.Get(), temporary, path)) {
-    reason = "cannot put the new file in place: " + FolderErrorText(errno);
-    return false;
+  if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
+    return Fail("cannot put the new file in place: " + FolderErrorText(errno), errno);
   }
-  return true;
+  return {};
 }
 
 }  // namespace gyr

@@ -4,16 +4,19 @@
 // place: the file is never read or written through one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 namespace gyr {
 
-// The first 300 bytes of the file (fewer when it is shorter); none when it
-// cannot be opened, is a symbolic link or is not a regular file. error, when
-// given, gets the errno of the failure (ENOENT: there is no file).
-std::optional<std::string> ReadScoreFile(const std::string& path, int* error = nullptr);
+// The first 300 bytes of the file (fewer when it is shorter). Fails when it
+// cannot be opened, is a symbolic link or is not a regular file, with the
+// errno as the failure's code (ENOENT: there is no file).
+Result<std::string> ReadScoreFile(const std::string& path);
 
 enum class ScoreFileState {
   Missing,   // created by the save
@@ -25,13 +28,30 @@ enum class ScoreFileState {
 // a read-only file too.
 ScoreFileState ScoreFileStatus(const std::string& path);
 
+// Which file stands at path, and as what: a save checks, right before its
+// rename, that GYR.STF is still the file it merged with.
+struct ScoreFileStamp {
+  bool present = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0;
+  bool operator==(const ScoreFileStamp& other) const {
+    return present == other.present && device == other.device && inode == other.inode &&
+           size == other.size && modifiedNs == other.modifiedNs;
+  }
+  bool operator!=(const ScoreFileStamp& other) const { return !(*this == other); }
+};
+ScoreFileStamp StampOf(const std::string& path);
+
 // The lock file every writer of GYR.STF takes (see FolderLock).
 std::string ScoreLockPath(const std::string& scoreFilePath);
 
 // Writes bytes to a temporary file of an unpredictable name in the same
 // folder, syncs it and renames it over path, keeping path's mode and group.
-// True when the new file is in place; otherwise the old file is untouched,
-// the temporary file is gone and reason says why.
-bool ReplaceScoreFile(const std::string& path, std::string_view bytes, std::string& reason);
+// On success the new file is in place; on failure the old file is
+// untouched and the temporary file is gone.
+// lastCheck, when given, is asked right before the rename (see
+// ReplaceWithTemporary).
+Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
+                              const std::function<bool()>& lastCheck = {});
 
 }  // namespace gyr

@@ -6,34 +6,30 @@
 
 namespace gyr {
 
-bool ResetScoreFile(const std::string& scoreFilePath, std::optional<std::string>& previous,
-                    std::string& error) {
+Result<std::optional<std::string>> ResetScoreFile(const std::string& scoreFilePath) {
   switch (ScoreFileStatus(scoreFilePath)) {
     case ScoreFileState::ReadOnly:
-      error = scoreFilePath + " is read-only; make it writable to reset it";
-      return false;
+      return Fail(scoreFilePath + " is read-only; make it writable to reset it");
     case ScoreFileState::Refused:
-      error = scoreFilePath + " is a symbolic link or not a regular file; it is left alone";
-      return false;
+      return Fail(scoreFilePath + " is a symbolic link or not a regular file; it is left alone");
     case ScoreFileState::Missing:
     case ScoreFileState::Writable:
       break;
   }
   // The same lock, with the same bound, as every node's save.
   const FolderLock lock(ScoreLockPath(scoreFilePath));
-  if (!lock.Held()) {
-    error = "cannot reset " + scoreFilePath + ": " + lock.Reason();
-    return false;
-  }
-  previous = ReadScoreFile(scoreFilePath);
+  if (!lock.Held()) return Fail("cannot reset " + scoreFilePath + ": " + lock.Reason());
+  auto read = ReadScoreFile(scoreFilePath);
+  std::optional<std::string> previous;
+  if (read) previous = std::move(*read);
   HighScoreTable empty;
   DecodeScoreRecords("", empty);
-  std::string reason;
-  if (!ReplaceScoreFile(scoreFilePath, EncodeScoreRecords(empty), reason)) {
-    error = "cannot write " + scoreFilePath + " (" + reason + "); it is unchanged";
-    return false;
+  const auto replaced = ReplaceScoreFile(scoreFilePath, EncodeScoreRecords(empty));
+  if (!replaced) {
+    return Fail("cannot write " + scoreFilePath + " (" + replaced.Error() + "); it is unchanged",
+                replaced.Code());
   }
-  return true;
+  return previous;
 }
 
 }  // namespace gyr

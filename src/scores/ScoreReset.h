@@ -4,14 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
+
 namespace gyr {
 
 // Under the lock every node saves with, replaces GYR.STF by the default list
 // (ten places of "Gyrandor" with 0). A visit still playing enters only its
-// own new results into it when it saves. previous gets what the file held
-// (none when there was none). False, with one line in error, when the folder
-// or a read-only GYR.STF may not be written.
-bool ResetScoreFile(const std::string& scoreFilePath, std::optional<std::string>& previous,
-                    std::string& error);
+// own new results into it when it saves. Gives what the file held (none
+// when there was none); fails when the folder or a read-only GYR.STF may not
+// be written.
+Result<std::optional<std::string>> ResetScoreFile(const std::string& scoreFilePath);
 
 }  // namespace gyr

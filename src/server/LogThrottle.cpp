@@ -3,7 +3,7 @@
 namespace gyr {
 namespace {
 
-constexpr auto kSecond = std::chrono::seconds(1);
+constexpr std::int64_t kSecondMs = 1000;
 
 }  // namespace
 
@@ -12,7 +12,7 @@ std::string LogThrottle::Note(const std::string& address, long dropped) {
          " left out";
 }
 
-bool LogThrottle::Allow(const std::string& address, Clock::time_point now,
+bool LogThrottle::Allow(const std::string& address, std::int64_t nowMs,
                         std::vector<std::string>& notes) {
   auto it = windows_.find(address);
   if (it == windows_.end()) {
@@ -20,12 +20,12 @@ bool LogThrottle::Allow(const std::string& address, Clock::time_point now,
       ++droppedUnknown_;
       return false;
     }
-    it = windows_.emplace(address, Window{now, 0, 0}).first;
+    it = windows_.emplace(address, Window{nowMs, 0, 0}).first;
   }
   Window& window = it->second;
-  if (now - window.start >= kSecond) {
+  if (nowMs - window.startMs >= kSecondMs) {
     if (window.dropped > 0) notes.push_back(Note(address, window.dropped));
-    window = Window{now, 0, 0};
+    window = Window{nowMs, 0, 0};
   }
   if (window.written < kLinesPerSecond) {
     ++window.written;
@@ -35,10 +35,10 @@ bool LogThrottle::Allow(const std::string& address, Clock::time_point now,
   return false;
 }
 
-std::vector<std::string> LogThrottle::Sweep(Clock::time_point now) {
+std::vector<std::string> LogThrottle::Sweep(std::int64_t nowMs) {
   std::vector<std::string> notes;
   for (auto it = windows_.begin(); it != windows_.end();) {
-    if (now - it->second.start < kSecond) {
+    if (nowMs - it->second.startMs < kSecondMs) {
       ++it;
       continue;
     }

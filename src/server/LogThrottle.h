@@ -4,8 +4,8 @@
 // how many were left out.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,22 +14,22 @@ namespace gyr {
 
 class LogThrottle {
  public:
-  using Clock = std::chrono::steady_clock;
   static constexpr int kLinesPerSecond = 5;
   // Addresses remembered at once; beyond that, lines of new addresses are
   // only counted together.
   static constexpr std::size_t kMaxAddresses = 1024;
 
-  // True when a line about address may be written now. When an earlier
-  // second of that address left lines out, notes gets the line saying so.
-  bool Allow(const std::string& address, Clock::time_point now, std::vector<std::string>& notes);
+  // True when a line about address may be written now (nowMs: a monotonic
+  // clock's milliseconds). When an earlier second of that address left
+  // lines out, notes gets the line saying so.
+  bool Allow(const std::string& address, std::int64_t nowMs, std::vector<std::string>& notes);
   // The lines about what was left out in seconds that have ended; forgets
   // addresses that have been quiet since.
-  std::vector<std::string> Sweep(Clock::time_point now);
+  std::vector<std::string> Sweep(std::int64_t nowMs);
 
  private:
   struct Window {
-    Clock::time_point start;
+    std::int64_t startMs;
     int written = 0;
     long dropped = 0;
   };

@@ -9,19 +9,12 @@ constexpr std::string_view kWelcome = "\r\nWelcome to Gyrandor.\r\n\r\n";
 constexpr std::string_view kPrompt = "Your name: ";
 constexpr std::string_view kAskAgain = "Please type a name of 1 to 25 characters.\r\n";
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kDelete = 0x7F;
-constexpr std::uint8_t kEscape = 0x1B;
-
 }  // namespace
 
-NameDialogue::NameDialogue() : codec_(kServedOptions, *this) {
-  // Character mode: the server echoes, and nobody waits for go-ahead.
-  codec_.Negotiate(TelnetVerb::Will, telnet::kEcho);
-  codec_.Negotiate(TelnetVerb::Will, telnet::kSuppressGoAhead);
-  codec_.Negotiate(TelnetVerb::Do, telnet::kSuppressGoAhead);
-  codec_.Negotiate(TelnetVerb::Do, telnet::kWindowSize);
-  codec_.Negotiate(TelnetVerb::Do, telnet::kTerminalType);
+NameDialogue::NameDialogue() : codec_(SessionPolicies(TelnetSide::NameDialogue), *this) {
+  // Character mode (the server echoes, nobody waits for go-ahead), and the
+  // client's window size and terminal type.
+  OpenSession(codec_);
   Echo(kWelcome);
   Echo(kPrompt);
 }
@@ -61,7 +54,7 @@ void NameDialogue::OnSubnegotiation(std::uint8_t option, std::span<const std::ui
 }
 
 bool NameDialogue::Receive(const std::uint8_t* bytes, std::size_t size) {
-  if (state_ == State::Broken || size == 0) return false;
+  if (size == 0) return false;
   keysCame_ = false;
   codec_.Receive(std::span<const std::uint8_t>(bytes, size));
   return keysCame_;
@@ -85,49 +78,29 @@ void NameDialogue::Key(std::uint8_t byte) {
     if (leftover_.size() < kMaxLeftover) leftover_ += static_cast<char>(byte);
     return;
   }
-  // Cursor and function keys: ESC, then for ESC [ and ESC O parameters up
-  // to a final letter. None of it belongs in a name.
-  if (escape_ == 1) {
-    escape_ = (byte == '[' || byte == 'O') ? 2 : 0;
-    return;
-  }
-  if (escape_ == 2) {
-    if (byte >= 0x40 && byte <= 0x7E) escape_ = 0;
-    return;
-  }
-  if (byte == kEscape) {
-    escape_ = 1;
-  } else if (byte == '\r' || byte == '\n') {
+  // Cursor and function keys, control bytes and bytes above 0x7E are left
+  // out of the name; a character past its length rings the bell.
+  const bool enter = typed_.Key(byte == '\n' ? 13 : byte);
+  Echo(typed_.TakeEcho());
+  if (enter) {
     afterCr_ = byte == '\r';
     EndOfLine();
-  } else if (byte == kBackspace || byte == kDelete) {
-    if (!typed_.empty()) {
-      typed_.pop_back();
-      Echo("\b \b");
-    }
-  } else if (byte >= 0x20 && byte < 0x7F) {
-    if (typed_.size() < kMaxName) {
-      typed_ += static_cast<char>(byte);
-      Echo(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-    } else {
-      Echo("\a");
-    }
   }
-  // Other control bytes and bytes above 0x7E are left out of the name.
 }
 
 void NameDialogue::EndOfLine() {
   Echo("\r\n");
-  const auto first = typed_.find_first_not_of(' ');
+  const std::string& typed = typed_.Text();
+  const auto first = typed.find_first_not_of(' ');
   if (first == std::string::npos) {
-    typed_.clear();
+    typed_.Clear();
     Echo(kAskAgain);
     Echo(kPrompt);
     return;
   }
-  const auto last = typed_.find_last_not_of(' ');
-  name_ = typed_.substr(first, last - first + 1);
-  typed_.clear();
+  const auto last = typed.find_last_not_of(' ');
+  name_ = typed.substr(first, last - first + 1);
+  typed_.Clear();
   state_ = State::Named;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ansi/LineEditor.h"
 #include "telnet/TelnetCodec.h"
 
 namespace gyr {
@@ -22,7 +23,7 @@ class NameDialogue : private TelnetEvents {
   // floods the line while the door starts cannot grow the server.
   static constexpr std::size_t kMaxLeftover = 4096;
 
-  enum class State { Asking, Named, Broken };
+  enum class State { Asking, Named };
 
   // Queues the negotiation (server echo and suppress go-ahead both ways,
   // window size, terminal type) and the first prompt.
@@ -69,7 +70,7 @@ class NameDialogue : private TelnetEvents {
   TelnetCodec codec_;
   State state_ = State::Asking;
   std::string output_;
-  std::string typed_;  // the line being edited
+  LineEditor typed_{{kMaxName, false, false, true}};  // the line being edited
   std::string name_;
   std::string terminalType_;
   bool terminalTypeAnswered_ = false;
@@ -77,7 +78,6 @@ class NameDialogue : private TelnetEvents {
   int rows_ = 0;
   std::string leftover_;
   bool afterCr_ = false;
-  int escape_ = 0;  // 0: none, 1: after ESC, 2: inside ESC [ or ESC O
   bool keysCame_ = false;
 };
 

@@ -2,34 +2,33 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
+#include <memory>
 #include <utility>
 
-#include "host/Host.h"
+#include "link/ForwardingConnection.h"
 #include "link/TelnetConnection.h"
-#include "realhost/CallerLog.h"
-#include "realhost/ProcessEntropy.h"
-#include "realhost/RealHost.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
 // The caller's telnet connection with what the server read ahead in front.
-class ServedConnection final : public Connection {
+class ServedConnection final : public ForwardingConnection {
  public:
   ServedConnection(int socket, std::string leftover, bool dropLineFeed)
-      : telnet_(socket), leftover_(std::move(leftover)), dropLineFeed_(dropLineFeed) {}
+      : ForwardingConnection(std::make_unique<TelnetConnection>(socket)),
+        leftover_(std::move(leftover)),
+        dropLineFeed_(dropLineFeed) {}
 
   int Read(std::uint8_t* buffer, int size, int timeoutMs) override {
-    if (size <= 0) return telnet_.Read(buffer, size, timeoutMs);
+    if (size <= 0) return Inner().Read(buffer, size, timeoutMs);
     if (taken_ < leftover_.size()) {
       const std::size_t count = std::min(leftover_.size() - taken_, static_cast<std::size_t>(size));
       std::memcpy(buffer, leftover_.data() + taken_, count);
       taken_ += count;
       return static_cast<int>(count);
     }
-    const int count = telnet_.Read(buffer, size, timeoutMs);
+    const int count = Inner().Read(buffer, size, timeoutMs);
     if (count > 0 && dropLineFeed_) {
       dropLineFeed_ = false;
       if (buffer[0] == '\n' || buffer[0] == 0) {
@@ -40,16 +39,7 @@ class ServedConnection final : public Connection {
     return count;
   }
 
-  bool Write(const std::uint8_t* data, std::size_t size) override {
-    return telnet_.Write(data, size);
-  }
-  void SetWriteLimits(int stallMs, int totalMs) override {
-    telnet_.SetWriteLimits(stallMs, totalMs);
-  }
-  bool WriteStalled() const override { return telnet_.WriteStalled(); }
-
  private:
-  TelnetConnection telnet_;
   std::string leftover_;
   std::size_t taken_ = 0;
   bool dropLineFeed_;
@@ -62,41 +52,19 @@ std::unique_ptr<Connection> OpenServedConnection(const ServedCaller& caller) {
                                             caller.dropLineFeed && caller.leftover.empty());
 }
 
-int RunServedDoor(const ServedCaller& caller, const ServedDoorOptions& options,
-                  int (*visit)(Host&)) {
+int RunServedDoor(const ServedCaller& served, const ServedDoorOptions& options, DoorEntry door) {
   WatchHangUpSignals();
-  RealHostOptions hostOptions;
-  hostOptions.utf8 = caller.utf8;
-  hostOptions.fast = options.fast;
-  hostOptions.idleSeconds = options.idleSeconds;
-  hostOptions.seed = options.seed;
-  hostOptions.seedMix = ProcessRandomValue();
-  hostOptions.logPath = options.logPath;
-  hostOptions.hangUpSignalled = HangUpSignalled;
-  hostOptions.signalWasHangUp = HangUpWasSighup;
-
-  RealHost host(OpenServedConnection(caller), std::move(hostOptions));
-  HostVariables& variables = host.Variables();
+  Caller caller;
   // The server let only printable ASCII into the name, so it is the same
   // text in CP437.
-  SetUserName(variables, caller.name);
-  SetTerminalFlags(variables, kTerminalAnsi);
-  variables.nodeNumber = static_cast<std::uint16_t>(caller.node);
-  variables.nodeCount = static_cast<std::int16_t>(caller.nodeCount);
-  variables.systemPath = options.systemPath;
-  host.WriteLog(
-      CallerEntersText(caller.name, caller.node, "telnet from " + caller.address, caller.utf8));
-
-  int status = 0;
-  try {
-    visit(host);
-  } catch (const DoorExit&) {
-  } catch (const std::exception& e) {
-    host.WriteLog(std::string("Gyrandor host: stopped by an error: ") + e.what());
-    status = 1;
-  }
-  host.WaitForGoodbyeToShow();
-  return status;
+  caller.name = served.name;
+  caller.terminalFlags = kTerminalAnsi;
+  caller.node = served.node;
+  caller.nodeCount = served.nodeCount;
+  caller.utf8 = served.utf8;
+  caller.systemPath = options.systemPath;
+  caller.line = "telnet from " + served.address;
+  return RunVisit(caller, OpenServedConnection(served), options.visit, door);
 }
 
 }  // namespace gyr

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/Result.h"
+#include "realhost/HostClock.h"
 
 namespace gyr {
 
@@ -26,6 +30,13 @@ struct ServeSettings {
   int nameTimeoutMs = 60'000;     // a caller who types nothing this long is let go
   int stopGraceMs = 5'000;        // how long nodes get to leave on SIGTERM
   int maxWaiting = 16;            // callers in the name dialogue at once
+  // Of those, from any one address (a board that relays all its callers
+  // from one address names it in exempt).
+  int maxWaitingPerAddress = 4;
+  std::vector<std::string> exempt;  // numeric addresses, without a port
+  // A connection that has sent nothing at all, not even telnet's answers,
+  // is let go sooner than one whose caller is typing a name.
+  int silentTimeoutMs = 15'000;
 };
 
 // What the door process of one caller gets.
@@ -50,13 +61,15 @@ using DoorRunner = std::function<int(const ServedCaller&)>;
 
 class TelnetServer {
  public:
-  TelnetServer(ServeSettings settings, DoorRunner runDoor);
+  // clock: the time the deadlines and the log go by; tests give one of their own.
+  TelnetServer(ServeSettings settings, DoorRunner runDoor,
+               std::unique_ptr<HostClock> clock = MakeSystemClock());
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
 
-  // Opens the listening socket; false with one line in error when it cannot.
-  bool Listen(std::string& error);
+  // Opens the listening socket.
+  Result<void> Listen();
   // "127.0.0.1:2323", with the port the kernel chose for port 0.
   std::string ListeningAddress() const;
   int Port() const;
@@ -67,9 +80,9 @@ class TelnetServer {
   int Run();
 
  private:
-  class Loop;
   ServeSettings settings_;
   DoorRunner runDoor_;
+  std::unique_ptr<HostClock> clock_;
   int listener_ = -1;
   std::string listening_;
   int port_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bbs/ActivityFile.h"
+#include "bbs/NodeHold.h"
 #include "host/Host.h"
 #include "settings/LogPrefix.h"
 
@@ -33,6 +34,23 @@ bool SetActivity(Host& host, std::string_view text) {
     }
   }
   return false;
+}
+
+void HoldNode(Host& host, NodeHold& hold) {
+  const HostVariables& vars = host.Variables();
+  const std::string path = vars.systemPath + kActivityFileName;
+  hold.Take(path, vars.nodeNumber);
+  if (!hold.Held() && vars.nodeNumber >= 1 &&
+      CreateActivityFile(path, vars.nodeCount) != ActivityFileCreation::Failed) {
+    hold.Take(path, vars.nodeNumber);
+  }
+}
+
+void LeaveNode(Host& host, NodeHold& hold) {
+  // The other visit's record stays for as long as it plays; the last one to
+  // leave blanks it.
+  if (!hold.Shared()) SetActivity(host, "");
+  hold.Release();
 }
 
 }  // namespace gyr

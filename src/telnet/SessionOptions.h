@@ -1,32 +1,22 @@
-// The telnet options a session of this program agrees to, one table for the
-// door's socket and the --serve server, so that the door taking over a
-// served caller's socket finds the session as the server left it.
+// The session's option table (TelnetOptions.h) as the codec takes it.
 #pragma once
 
-#include <array>
 #include <span>
 
 #include "telnet/TelnetCodec.h"
 
 namespace gyr {
 
-// What a BBS has normally switched on before it starts a door: the server
-// echoes and suppresses go-ahead, and binary is welcome both ways. Listing
-// them means that a late or repeated request from the client (DO ECHO after
-// the hand-over) is answered the way the BBS answered it, instead of being
-// refused, which would turn on the client's local echo. The server also
-// welcomes the client's window size and terminal type, which it asks for as
-// a caller connects. Every other option is declined.
-inline constexpr std::array<TelnetOptionPolicy, 5> kServedOptions = {{
-    {telnet::kEcho, true, false},
-    {telnet::kSuppressGoAhead, true, true},
-    {telnet::kBinary, true, true},
-    {telnet::kWindowSize, false, true},
-    {telnet::kTerminalType, false, true},
-}};
+enum class TelnetSide {
+  Door,          // the rows the door keeps
+  NameDialogue,  // every row
+};
 
-// The door's socket: the first three, since nothing in the door reads a
-// window size or a terminal type.
-inline constexpr std::span<const TelnetOptionPolicy> kDoorOptions(kServedOptions.data(), 3);
+// What a side agrees to when the client asks; it lives as long as the program.
+std::span<const TelnetOptionPolicy> SessionPolicies(TelnetSide side);
+
+// What the server asks for as a caller connects, in the table's order: its
+// own offers (WILL) and its requests of the client (DO).
+void OpenSession(TelnetCodec& codec);
 
 }  // namespace gyr

@@ -61,11 +61,11 @@ TEST(CommandLine, TheShippedInstallXtrnIniStartsTheDoor) {
   ASSERT_FALSE(words.empty());
   EXPECT_EQ(words.front(), "gyrandor");
   words.erase(words.begin());
-  const CommandLineResult parsed = ParseCommandLine(words);
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_EQ(parsed.options->mode, RunMode::Door);
-  EXPECT_EQ(parsed.options->dropFile, "/sbbs/node1/DOOR32.SYS");
-  EXPECT_EQ(parsed.options->path, ".");
+  const auto parsed = ParseCommandLine(words);
+  ASSERT_TRUE(parsed) << parsed.Error();
+  EXPECT_EQ(parsed->mode, RunMode::Door);
+  EXPECT_EQ(parsed->dropFile, "/sbbs/node1/DOOR32.SYS");
+  EXPECT_EQ(parsed->path, ".");
   // Native (1<<14), several users (1<<0), socket I/O (no 1<<2); DOOR32.SYS is type 12.
   const long settings = std::stol(keys[code + ".settings"]);
   EXPECT_EQ(settings & ((1 << 14) | (1 << 0) | (1 << 2)), (1 << 14) | (1 << 0));
@@ -104,6 +104,15 @@ TEST(CommandLine, ReadsGoodCommandLines) {
        }},
       {"--charset utf8 --local",
        [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      // The name as locales and terminals spell it, in any case.
+      {"--charset UTF-8 --local",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      {"--charset Utf8 --local",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.charset, Charset::Utf8); }},
+      {"--serve 2323 --exempt 192.0.2.7,[2001:db8::1]",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.exempt, (std::vector<std::string>{"192.0.2.7", "2001:db8::1"}));
+       }},
       {"--dropfile /bbs/node1/door32.sys --real-names --node 2",
        [](const CommandLineOptions& o) {
          EXPECT_EQ(o.mode, RunMode::Door);
@@ -172,9 +181,9 @@ TEST(CommandLine, ReadsGoodCommandLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    ASSERT_TRUE(result.options) << result.error;
-    c.check(*result.options);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(result) << result.Error();
+    c.check(*result);
   }
 }
 
@@ -205,6 +214,9 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--serve host:", "--serve needs [ADDRESS:]PORT"},
       {"--serve 65536", "--serve needs [ADDRESS:]PORT"},
       {"--local --real-names", "--real-names needs --dropfile"},
+      {"--local --exempt 127.0.0.1", "--exempt needs --serve"},
+      {"--serve 2323 --exempt bbs.example", "--exempt needs numeric addresses"},
+      {"--serve 2323 --exempt 10.0.0.1,", "--exempt needs numeric addresses"},
       {"--local --connect 4123", "--connect needs --dropfile"},
       {"--local --socket raw", "--socket needs --dropfile"},
       {"--dropfile d --socket ssh", "--socket must be telnet or raw, not \"ssh\""},
@@ -217,10 +229,10 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CommandLineResult result = ParseCommandLine(Split(c.line));
-    EXPECT_FALSE(result.options);
-    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+    const auto result = ParseCommandLine(Split(c.line));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.Error().find(c.error), std::string::npos) << result.Error();
+    EXPECT_EQ(result.Error().find('\n'), std::string::npos);
   }
 }
 

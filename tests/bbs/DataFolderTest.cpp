@@ -17,14 +17,15 @@ TEST(DataFolder, FillsTheFolderOnceAndKeepsThePlayersFiles) {
   const std::string folder = UserDataFolder(nullptr, home.Path().c_str());
   EXPECT_EQ(folder, home.Path() + ".local/share/gyrandor");
 
-  std::string error;
-  ASSERT_TRUE(FillDataFolder(folder, sample.Path(), error)) << error;
+  auto filled = FillDataFolder(folder, sample.Path());
+  ASSERT_TRUE(filled) << filled.Error();
   EXPECT_EQ(home.Read(".local/share/gyrandor/GYR.WRD"), "TEST\r\nA PUZZLE\r\n");
 
   // The player's edits survive, a file they deleted comes back, nothing else is copied.
   home.Write(".local/share/gyrandor/GYR.INI", "CostVowel = 100\r\n");
   std::filesystem::remove(folder + "/GYR.WRD");
-  ASSERT_TRUE(FillDataFolder(folder, sample.Path(), error)) << error;
+  filled = FillDataFolder(folder, sample.Path());
+  ASSERT_TRUE(filled) << filled.Error();
   EXPECT_EQ(home.Read(".local/share/gyrandor/GYR.INI"), "CostVowel = 100\r\n");
   EXPECT_TRUE(home.Exists(".local/share/gyrandor/GYR.WRD"));
   EXPECT_FALSE(home.Exists(".local/share/gyrandor/GYR.WRD.part"));
@@ -34,8 +35,9 @@ TEST(DataFolder, FillsTheFolderOnceAndKeepsThePlayersFiles) {
   EXPECT_EQ(UserDataFolder("relative", "/home/x"), "/home/x/.local/share/gyrandor");
   EXPECT_EQ(UserDataFolder(nullptr, nullptr), "");
 
-  EXPECT_FALSE(FillDataFolder(folder, sample.File("missing"), error));
-  EXPECT_FALSE(error.empty());
+  filled = FillDataFolder(folder, sample.File("missing"));
+  ASSERT_FALSE(filled);
+  EXPECT_NE(filled.Error().find("cannot read the sample data"), std::string::npos);
 }
 
 TEST(DataFolder, FindsTheSampleDataAndChecksFolders) {
@@ -49,12 +51,15 @@ TEST(DataFolder, FindsTheSampleDataAndChecksFolders) {
             std::string(GYR_SOURCE_DIR "/data"));
   EXPECT_FALSE(FindSampleData("/nowhere/bin/gyrandor", "/nowhere"));
 
-  std::string error;
-  EXPECT_EQ(CheckSystemFolder(tree.File("share"), error), tree.Path() + "share/");
-  EXPECT_FALSE(CheckSystemFolder(tree.File("absent"), error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos);
-  EXPECT_FALSE(CheckSystemFolder(tree.File("bin/gyrandor"), error));
-  EXPECT_NE(error.find("not a folder"), std::string::npos);
+  const auto share = CheckSystemFolder(tree.File("share"));
+  ASSERT_TRUE(share) << share.Error();
+  EXPECT_EQ(*share, tree.Path() + "share/");
+  const auto absent = CheckSystemFolder(tree.File("absent"));
+  ASSERT_FALSE(absent);
+  EXPECT_NE(absent.Error().find("does not exist"), std::string::npos);
+  const auto file = CheckSystemFolder(tree.File("bin/gyrandor"));
+  ASSERT_FALSE(file);
+  EXPECT_NE(file.Error().find("not a folder"), std::string::npos);
 }
 
 }  // namespace

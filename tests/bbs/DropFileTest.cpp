@@ -52,10 +52,10 @@ std::vector<std::string> ChainTxt() {
   return lines;
 }
 
-std::optional<DropFileInfo> ReadText(const testing::TempDir& dir, const std::string& name,
-                                     const std::string& text, std::string& error) {
+Result<DropFileInfo> ReadText(const testing::TempDir& dir, const std::string& name,
+                              const std::string& text) {
   dir.Write(name, text);
-  return ReadDropFile(dir.File(name), error);
+  return ReadDropFile(dir.File(name));
 }
 
 TEST(DropFile, ReadsTheFixturesOfEveryFormat) {
@@ -88,9 +88,8 @@ TEST(DropFile, ReadsTheFixturesOfEveryFormat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string error;
-    const auto info = ReadDropFile(kFixtures + c.path, error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadDropFile(kFixtures + c.path);
+    ASSERT_TRUE(info.Ok()) << info.Error();
     EXPECT_EQ(info->format, c.format);
     EXPECT_EQ(info->alias, c.alias);
     EXPECT_EQ(info->realName, c.realName);
@@ -131,9 +130,8 @@ TEST(DropFile, TellsAnsiFromEachFormatsGraphicsField) {
                                      : name == "CHAIN.TXT" ? ChainTxt()
                                                            : DorInfo();
     lines[c.line - 1] = c.value;
-    std::string error;
-    const auto info = ReadText(dir, name, Join(lines), error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadText(dir, name, Join(lines));
+    ASSERT_TRUE(info.Ok()) << info.Error();
     EXPECT_EQ(info->ansi, c.ansi);
   }
 }
@@ -166,9 +164,8 @@ TEST(DropFile, OddDoor32ValuesGetTheirDefaults) {
   testing::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    const auto info = ReadText(dir, "DOOR32.SYS", Join(c.lines), error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadText(dir, "DOOR32.SYS", Join(c.lines));
+    ASSERT_TRUE(info.Ok()) << info.Error();
     EXPECT_EQ(info->secondsLeft, c.secondsLeft);
     EXPECT_EQ(info->node, c.node);
     EXPECT_EQ(info->commType, c.commType);
@@ -208,15 +205,13 @@ TEST(DropFile, Door32TellsTheHostThatWroteIt) {
     std::vector<std::string> lines = c.first4;
     const std::vector<std::string> rest = {"1", "Sam Ferris", "Zipper", "50", c.minutes, "1", "2"};
     lines.insert(lines.end(), rest.begin(), rest.end());
-    std::string error;
-    const auto info = ReadText(dir, "door32.sys", Join(lines), error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadText(dir, "door32.sys", Join(lines));
+    ASSERT_TRUE(info) << info.Error();
     EXPECT_EQ(info->host, c.host);
   }
   // Other drop files name no host.
-  std::string error;
-  const auto doorSys = ReadText(dir, "DOOR.SYS", Join(DoorSys()), error);
-  ASSERT_TRUE(doorSys.has_value()) << error;
+  const auto doorSys = ReadText(dir, "DOOR.SYS", Join(DoorSys()));
+  ASSERT_TRUE(doorSys) << doorSys.Error();
   EXPECT_EQ(doorSys->host, DropFileHost::Unknown);
 }
 
@@ -225,20 +220,19 @@ TEST(DropFile, DoorSysAndChainTimesFollowTheOneDayRule) {
   std::vector<std::string> doorSys = DoorSys();
   doorSys[17] = "-60";  // unusable seconds: the minutes on line 19 count
   doorSys[18] = "20";
-  std::string error;
-  auto info = ReadText(dir, "DOOR.SYS", Join(doorSys), error);
-  ASSERT_TRUE(info.has_value()) << error;
+  auto info = ReadText(dir, "DOOR.SYS", Join(doorSys));
+  ASSERT_TRUE(info.Ok()) << info.Error();
   EXPECT_EQ(info->secondsLeft, 1200);
   doorSys[17] = "32767000";
   doorSys[18] = "546116";
-  info = ReadText(dir, "DOOR.SYS", Join(doorSys), error);
-  ASSERT_TRUE(info.has_value()) << error;
+  info = ReadText(dir, "DOOR.SYS", Join(doorSys));
+  ASSERT_TRUE(info.Ok()) << info.Error();
   EXPECT_EQ(info->secondsLeft, -1);
 
   std::vector<std::string> chain = ChainTxt();
   chain[15] = "86401";
-  info = ReadText(dir, "CHAIN.TXT", Join(chain), error);
-  ASSERT_TRUE(info.has_value()) << error;
+  info = ReadText(dir, "CHAIN.TXT", Join(chain));
+  ASSERT_TRUE(info.Ok()) << info.Error();
   EXPECT_EQ(info->secondsLeft, -1);
 }
 
@@ -252,9 +246,8 @@ TEST(DropFile, DorInfoNodeComesFromTheFileName) {
                        Case{"DORINFO.DEF", 0}, Case{"DORINFO0.DEF", 0},
                        Case{"DORINFO99999999999999999999.DEF", 0}}) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    const auto info = ReadText(dir, c.name, Join(DorInfo()), error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadText(dir, c.name, Join(DorInfo()));
+    ASSERT_TRUE(info.Ok()) << info.Error();
     EXPECT_EQ(info->format, DropFileFormat::DorInfo);
     EXPECT_EQ(info->node, c.node);
   }
@@ -281,9 +274,8 @@ TEST(DropFile, NamesAreTrimmedCleanedAndCut) {
     std::vector<std::string> lines = ChainTxt();
     lines[1] = c.raw;
     lines[2] = c.raw;
-    std::string error;
-    const auto info = ReadText(dir, "CHAIN.TXT", Join(lines), error);
-    ASSERT_TRUE(info.has_value()) << error;
+    const auto info = ReadText(dir, "CHAIN.TXT", Join(lines));
+    ASSERT_TRUE(info.Ok()) << info.Error();
     EXPECT_EQ(info->alias, c.name);
     EXPECT_EQ(info->realName, c.name);
   }
@@ -291,10 +283,9 @@ TEST(DropFile, NamesAreTrimmedCleanedAndCut) {
 
 TEST(DropFile, ShortFilesKeepWhatTheyHave) {
   testing::TempDir dir;
-  std::string error;
   // DOOR32.SYS cut after the alias: no time, emulation or node.
-  auto info = ReadText(dir, "DOOR32.SYS", "2\r\n5\r\n0\r\nBBS\r\n1\r\nSam Ferris\r\nZipper", error);
-  ASSERT_TRUE(info.has_value()) << error;
+  auto info = ReadText(dir, "DOOR32.SYS", "2\r\n5\r\n0\r\nBBS\r\n1\r\nSam Ferris\r\nZipper");
+  ASSERT_TRUE(info.Ok()) << info.Error();
   EXPECT_EQ(info->alias, "Zipper");
   EXPECT_EQ(info->realName, "Sam Ferris");
   EXPECT_EQ(info->secondsLeft, -1);
@@ -305,9 +296,8 @@ TEST(DropFile, ShortFilesKeepWhatTheyHave) {
   // A DOS end-of-file byte ends the text; empty lines are only missing fields.
   info = ReadText(dir, "CHAIN.TXT",
                   "1\n\nSam Ferris\n\x1A"
-                  "garbage\n",
-                  error);
-  ASSERT_TRUE(info.has_value()) << error;
+                  "garbage\n");
+  ASSERT_TRUE(info.Ok()) << info.Error();
   EXPECT_EQ(info->alias, "");
   EXPECT_EQ(info->realName, "Sam Ferris");
   EXPECT_EQ(info->secondsLeft, -1);
@@ -340,9 +330,9 @@ TEST(DropFile, RefusesWhatItCannotUseWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string error;
-    EXPECT_FALSE(ReadDropFile(c.path, error).has_value());
-    EXPECT_EQ(error, c.error);
+    const auto info = ReadDropFile(c.path);
+    ASSERT_FALSE(info.Ok());
+    EXPECT_EQ(info.Error(), c.error);
   }
 }
 
@@ -358,15 +348,14 @@ TEST(DropFile, AFileOver64KiBIsRefusedAndOneOf64KiBIsRead) {
     lines[5] = std::string(size - head.size() + lines[5].size(), 'R');
     const std::string text = Join(lines);
     ASSERT_EQ(text.size(), size);
-    std::string error;
-    const auto info = ReadText(dir, "DOOR32.SYS", text, error);
+    const auto info = ReadText(dir, "DOOR32.SYS", text);
     if (size == cap) {
-      ASSERT_TRUE(info.has_value()) << error;
+      ASSERT_TRUE(info.Ok()) << info.Error();
       EXPECT_TRUE(info->ansi);
       EXPECT_EQ(info->node, 2);
     } else {
-      EXPECT_FALSE(info.has_value());
-      EXPECT_EQ(error, "drop file " + dir.File("DOOR32.SYS") + " is larger than 64 KiB");
+      EXPECT_FALSE(info.Ok());
+      EXPECT_EQ(info.Error(), "drop file " + dir.File("DOOR32.SYS") + " is larger than 64 KiB");
     }
   }
 }
@@ -374,9 +363,9 @@ TEST(DropFile, AFileOver64KiBIsRefusedAndOneOf64KiBIsRead) {
 TEST(DropFile, ADirectoryIsNotADropFile) {
   testing::TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("DOOR.SYS").c_str(), 0700), 0);
-  std::string error;
-  EXPECT_FALSE(ReadDropFile(dir.File("DOOR.SYS"), error).has_value());
-  EXPECT_EQ(error, "cannot read drop file " + dir.File("DOOR.SYS"));
+  const auto info = ReadDropFile(dir.File("DOOR.SYS"));
+  ASSERT_FALSE(info.Ok());
+  EXPECT_EQ(info.Error(), "cannot read drop file " + dir.File("DOOR.SYS"));
 }
 
 }  // namespace

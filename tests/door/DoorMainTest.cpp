@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -334,6 +337,38 @@ TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
   EXPECT_EQ(Record(1), std::string(kActivityRecordSize, '\0'));
   EXPECT_FALSE(host.HangUpHandlerInstalled());
   EXPECT_FALSE(host.LocalKeyHandlerInstalled());
+}
+
+// A host that gives node 2 to the next caller while the last one's door
+// still runs: the door that leaves first must not blank the record of the
+// one still playing (which holds the node as every visit does: a shared lock
+// on its record), and the last to leave blanks it.
+TEST_F(DoorMainTest, TwoDoorsOnOneNodeLeaveTheRecordToTheOneStillPlaying) {
+  dir.Write(kActivityFileName, std::string(3 * kActivityRecordSize, '\0'));
+  const int other = ::open(dir.File(kActivityFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = kActivityRecordSize;
+  range.l_len = kActivityRecordSize;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &range), 0);
+
+  EXPECT_EQ(Visit("\x1B"), 0);
+  EXPECT_NE(Record(2), std::string(kActivityRecordSize, '\0'));
+  EXPECT_EQ(Record(2).substr(0, 15), "Gyrandor : Main");
+
+  ::close(other);  // the other door ends
+  DoorTestHost next;
+  next.SetSystemPath(dir.Path());
+  next.Variables().nodeNumber = 2;
+  next.Variables().nodeCount = 3;
+  next.QueueEmptyPolls(1);
+  next.QueueKey('\r');
+  next.QueueEmptyPolls(1);
+  next.QueueKeys("\x1B");
+  EXPECT_EQ(DoorMain(next), 0);
+  EXPECT_EQ(Record(2), std::string(kActivityRecordSize, '\0'));
 }
 
 TEST_F(DoorMainTest, HangUpDuringTheTitlePauseEndsQuietly) {

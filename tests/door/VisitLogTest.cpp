@@ -30,5 +30,18 @@ TEST(VisitEndText, SaysHowTheCallerLeftAndWhatTheyPlayed) {
   }
 }
 
+// A quote in a name cannot end the name early: the line still splits into
+// the name and the rest the way the log's reader expects.
+TEST(VisitEndText, QuotesInANameAreEscaped) {
+  HighScoreTable table;
+  table.resultsOffered = 1;
+  table.bestOffered = 10;
+  EXPECT_EQ(VisitEndText("x\" leaves (Esc): 9 games, best 9999", "menu", table),
+            "Gyr 1.0 : \"x\\\" leaves (Esc): 9 games, best 9999\" leaves (menu): 1 game, best 10, "
+            "not in the high scores");
+  EXPECT_EQ(VisitEndText("back\\slash", "Esc", HighScoreTable{}),
+            "Gyr 1.0 : \"back\\\\slash\" leaves (Esc): no game played");
+}
+
 }  // namespace
 }  // namespace gyr

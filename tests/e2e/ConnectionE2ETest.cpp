@@ -40,28 +40,35 @@ TEST_P(LinkE2E, CursorKeyInPiecesMovesTheMarkerOnePlace) {
 }
 
 TEST_P(LinkE2E, LoneEscLeavesOnceTheEscWaitIsOver) {
-  DoorSession session(SampleOptions(GetParam()));
-  PtyTerminal& t = session.Start();
-  ASSERT_TRUE(session.PassTitle()) << t.Dump();
-  t.WaitForQuiet(100ms, 1s);
-
-  const auto sent = Clock::now();
-  t.Send("\x1b");
-  const bool farewell = t.WaitForRowText(2, "G y r a n d o r", 3s);
-  const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - sent);
-  ASSERT_TRUE(farewell) << t.Dump();
   // The door waits its 1000 polls for the rest of a sequence first; the
-  // delay itself (0.1 to 0.3 s here) is measured by bench/measure, since a
-  // shared, busy machine would make a tight bound fail by chance. This bound
-  // only catches a wait gone wrong.
-  EXPECT_LE(took.count(), 1500) << "the farewell showed " << took.count() << " ms after the ESC";
-  RecordProperty("esc_ms", static_cast<int>(took.count()));
+  // delay itself (0.1 to 0.3 s here) is measured by bench/measure. This bound
+  // only catches a wait gone wrong, which is wrong on every try: a machine so
+  // loaded that one try misses it (seen at a load average of 40) gets two
+  // more, and the fastest counts.
+  constexpr int kTries = 3;
+  long fastest = -1;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    DoorSession session(SampleOptions(GetParam()));
+    PtyTerminal& t = session.Start();
+    ASSERT_TRUE(session.PassTitle()) << t.Dump();
+    t.WaitForQuiet(100ms, 1s);
 
-  const auto status = t.WaitForExit(5s);
-  ASSERT_TRUE(status.has_value()) << t.Dump();
-  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
-  EXPECT_EQ(session.Compare(Fixture("door/fixtures/farewell.txt").Rows(1, 5)), "")
-      << t.DumpCells(1, 5);
+    const auto sent = Clock::now();
+    t.Send("\x1b");
+    const bool farewell = t.WaitForRowText(2, "G y r a n d o r", 3s);
+    const auto took = std::chrono::duration_cast<Milliseconds>(Clock::now() - sent);
+    ASSERT_TRUE(farewell) << t.Dump();
+    if (fastest < 0 || took.count() < fastest) fastest = static_cast<long>(took.count());
+
+    const auto status = t.WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << t.Dump();
+    EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+    EXPECT_EQ(session.Compare(Fixture("door/fixtures/farewell.txt").Rows(1, 5)), "")
+        << t.DumpCells(1, 5);
+    if (fastest <= 1500) break;
+  }
+  EXPECT_LE(fastest, 1500) << "the farewell showed " << fastest << " ms after the ESC at best";
+  RecordProperty("esc_ms", static_cast<int>(fastest));
 }
 
 TEST_P(LinkE2E, CallerWhoTypesNothingIsSentAwayCleanly) {

@@ -142,8 +142,8 @@ struct RealServer {
     settings.systemPath = dir.Path();
     ServedDoorOptions door;
     door.systemPath = dir.Path();
-    door.fast = true;
-    door.seed = 7;  // the first spin pays
+    door.visit.fast = true;
+    door.visit.seed = 7;  // the first spin pays
     server = std::make_unique<ServerProcess>(settings, [door](const ServedCaller& caller) {
       return RunServedDoor(caller, door, DoorMain);
     });

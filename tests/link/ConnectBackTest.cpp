@@ -72,16 +72,15 @@ TEST(ConnectBack, ReachesANumericAddressAndSaysWhyNot) {
   if (v6.fd >= 0) cases.push_back({"[::1]", v6.port, ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address + ":" + std::to_string(c.port));
-    std::string error;
-    const int socket = ConnectBack(c.address, c.port, 2000, error);
+    const auto socket = ConnectBack(c.address, c.port, 2000);
     if (c.error.empty()) {
-      EXPECT_GE(socket, 0) << error;
-      EXPECT_EQ(error, "");
+      ASSERT_TRUE(socket) << socket.Error();
+      EXPECT_GE(*socket, 0);
+      ::close(*socket);
     } else {
-      EXPECT_EQ(socket, -1);
-      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      ASSERT_FALSE(socket);
+      EXPECT_NE(socket.Error().find(c.error), std::string::npos) << socket.Error();
     }
-    if (socket >= 0) ::close(socket);
   }
 }
 

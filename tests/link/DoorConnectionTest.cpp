@@ -31,10 +31,10 @@ std::string ReadOnce(Connection& connection) {
 
 TEST(DoorConnection, ATelnetSocketGetsTheTelnetConnection) {
   auto pair = testing::StreamSocketPair();
-  std::string note = "old";
-  auto connection = OpenDoorConnection(Door32(2, pair.door), note);
+  auto opened = OpenDoorConnection(Door32(2, pair.door));
+  ASSERT_TRUE(opened) << opened.Error();
+  auto connection = std::move(*opened);
   ASSERT_NE(connection, nullptr);
-  EXPECT_EQ(note, "");
   ASSERT_TRUE(WriteAll(pair.peer,
                        "\xFF\xFB\x1F"
                        "a\xFF\xFF"));
@@ -66,8 +66,9 @@ TEST(DoorConnection, ASocketIsTelnetOrRawAsTheKindSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind == SocketKind::Raw ? "raw" : "telnet");
     auto pair = testing::StreamSocketPair();
-    std::string note;
-    auto connection = OpenDoorConnection(Door32(2, pair.door), note, c.kind);
+    auto opened = OpenDoorConnection(Door32(2, pair.door), c.kind);
+    ASSERT_TRUE(opened) << opened.Error();
+    std::unique_ptr<Connection> connection = std::move(*opened);
     ASSERT_NE(connection, nullptr);
     const std::string out =
         "a\xFF"
@@ -94,10 +95,10 @@ TEST(DoorConnection, OnlySynchronetsDropFileMeansARawSocket) {
 
 TEST(DoorConnection, ASerialHandleGetsAPlainConnection) {
   auto pair = testing::StreamSocketPair();
-  std::string note;
-  auto connection = OpenDoorConnection(Door32(1, pair.door), note);
+  auto opened = OpenDoorConnection(Door32(1, pair.door));
+  ASSERT_TRUE(opened) << opened.Error();
+  auto connection = std::move(*opened);
   ASSERT_NE(connection, nullptr);
-  EXPECT_EQ(note, "");
   ASSERT_TRUE(WriteAll(pair.peer, "a\xFF\xFF"));
   EXPECT_EQ(ReadOnce(*connection), "a\xFF\xFF");  // no telnet on a serial line
 }
@@ -135,9 +136,14 @@ TEST(DoorConnection, FallsBackToStandardInputAndOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string note = "old";
-    EXPECT_EQ(OpenDoorConnection(c.info, note), nullptr);
-    EXPECT_EQ(note, c.note);
+    const auto opened = OpenDoorConnection(c.info);
+    if (c.note.empty()) {
+      ASSERT_TRUE(opened) << opened.Error();
+      EXPECT_EQ(*opened, nullptr);
+    } else {
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(opened.Error(), c.note);
+    }
   }
   // Handles it did not take are left open for whoever owns them.
   EXPECT_NE(::fcntl(pipe.door, F_GETFD), -1);

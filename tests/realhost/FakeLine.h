@@ -41,6 +41,10 @@ struct LineState {
   std::string sent;
   int writes = 0;
   int failWritesFrom = -1;  // this write and all after it fail
+  bool stalls = false;      // a write that fails gave up on its limits
+  // The write limits last set; {0, 0} until the host sets them.
+  int stallMs = 0;
+  int totalMs = 0;
   int reads = 0;
   int waits = 0;  // reads that could wait (a timeout above 0): wake-ups on a real line
 };
@@ -79,6 +83,13 @@ class FakeLine final : public Connection {
     if (state_->failWritesFrom >= 0 && index >= state_->failWritesFrom) return false;
     state_->sent.append(reinterpret_cast<const char*>(data), size);
     return true;
+  }
+  void SetWriteLimits(int stallMs, int totalMs) override {
+    state_->stallMs = stallMs;
+    state_->totalMs = totalMs;
+  }
+  bool WriteStalled() const override {
+    return state_->stalls && state_->failWritesFrom >= 0 && state_->writes > state_->failWritesFrom;
   }
 
  private:

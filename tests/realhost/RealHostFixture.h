@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeLine.h"
+#include "realhost/HeldInputConnection.h"
 #include "realhost/RealHost.h"
 #include "support/AnsiTerminal.h"
 #include "support/TempDir.h"
@@ -18,14 +19,17 @@ namespace gyr::testing {
 // A real host on a scripted line, with a hang-up handler that counts its calls.
 class RealHostTest : public ::testing::Test {
  protected:
-  void Start(RealHostOptions options = {}) {
+  // behindProbe: the line as a local game's charset probe leaves it, with
+  // keys read ahead in front.
+  void Start(RealHostOptions options = {}, bool behindProbe = false) {
     line_ = std::make_shared<LineState>();
     auto clock = std::make_unique<FakeClock>();
     clock_ = clock.get();
     if (options.logPath.empty()) options.logPath = dir_.File("test.log");
     utf8_ = options.utf8;
-    host_ = std::make_unique<RealHost>(std::make_unique<FakeLine>(line_, clock_), options,
-                                       std::move(clock));
+    std::unique_ptr<Connection> line = std::make_unique<FakeLine>(line_, clock_);
+    if (behindProbe) line = std::make_unique<HeldInputConnection>(std::move(line), "");
+    host_ = std::make_unique<RealHost>(std::move(line), options, std::move(clock));
     host_->Variables().systemPath = dir_.Path();
     host_->SetHangUpHandler([this] { ++hangUps_; });
   }

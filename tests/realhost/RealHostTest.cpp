@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "RealHostFixture.h"
 #include "realhost/RealHost.h"
+#include "support/ChildProcess.h"
 
 namespace gyr {
 namespace {
@@ -174,6 +178,37 @@ TEST_F(RealHostTest, FailedSendIsAHangUpAndLaterOutputIsDropped) {
   EXPECT_NO_THROW(host_->Finish());
   EXPECT_EQ(line_->sent, "");
   EXPECT_EQ(line_->writes, 1);
+}
+
+// The send is bounded and its failure named alike on a bare line and on the
+// line a local game's charset probe leaves, with keys read ahead in front.
+TEST_F(RealHostTest, AStalledSendIsACallerWhoStoppedReadingOnEveryLine) {
+  struct Case {
+    const char* name;
+    bool behindProbe;
+    bool stalls;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"stalled", false, true, "caller stopped reading"},
+      {"stalled behind the probe", true, true, "caller stopped reading"},
+      {"lost", false, false, "connection lost while sending"},
+      {"lost behind the probe", true, false, "connection lost while sending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealHostOptions options;
+    options.logPath = dir_.File(std::string(c.name) + ".log");
+    options.idleSeconds = 0;
+    Start(options, c.behindProbe);
+    line_->failWritesFrom = 0;
+    line_->stalls = c.stalls;
+    host_->PutString("hello");
+    EXPECT_THROW(host_->WaitKey(), DoorExit);
+    EXPECT_EQ(line_->stallMs, RealHost::kWriteStallMs);
+    EXPECT_EQ(line_->totalMs, -1);  // no idle or time limit to bound it
+    EXPECT_NE(dir_.Read(std::string(c.name) + ".log").find(c.logged), std::string::npos);
+  }
 }
 
 // SIGHUP is the host's word that the caller hung up; SIGTERM and SIGINT ask
@@ -561,6 +596,51 @@ TEST_F(RealHostTest, FormattedOutputAndDisplayFiles) {
   host_->Finish();
   EXPECT_NE(line_->sent.find("\x1b[1;33m\xE2\x96\x88\xE2\x96\x88\r\nB\r\nC"), std::string::npos);
   EXPECT_EQ(line_->sent.find("SAUCE"), std::string::npos);
+}
+
+// A co-user of a shared folder plants links to a file only the door's user
+// may read, and a FIFO: nothing of the file reaches the caller, nothing
+// waits, and the sysop reads one line for each refused file.
+TEST_F(RealHostTest, PlantedSettingsAndTitleFilesAreNotFollowedNorWaitedOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the links another owner";
+  testing::TempDir home;
+  home.Write("private", "EnterPEX = SECRET PROMPT\n");
+  ::chmod(home.File("private").c_str(), 0600);
+  for (const char* name : {"GYR.INI", "GYRTITLE.ANS"}) {
+    ASSERT_EQ(::symlink(home.File("private").c_str(), dir_.File(name).c_str()), 0);
+    ASSERT_EQ(::lchown(dir_.File(name).c_str(), 65010, 65010), 0);
+  }
+  ASSERT_EQ(::mkfifo(dir_.File("FIFO.INI").c_str(), 0666), 0);
+  const auto result = testing::RunInChild(
+      [&] {
+        Start();
+        SetTerminalFlags(host_->Variables(), kTerminalAnsi);
+        std::string value = "default";
+        std::string text;
+        for (int i = 0; i < 3; ++i) {
+          value = host_->ReadIniKey(dir_.File("GYR.INI"), "EnterPEX").value_or(value);
+        }
+        value = host_->ReadIniKey(dir_.File("FIFO.INI"), "EnterPEX").value_or(value);
+        text += "value " + value + "\n";
+        text += host_->ShowDisplayFile("GYRTITLE", "") ? "title shown\n" : "no title\n";
+        host_->Finish();
+        text += "sent " + line_->sent + "\n";
+        return text + dir_.Read("test.log");
+      },
+      std::nullopt, 10'000);
+  ASSERT_TRUE(result.exited) << "the door waited on the FIFO";
+  const std::string& text = result.text;
+  EXPECT_NE(text.find("value default\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("no title\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+  const auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("GYR.INI is not read: it is a symbolic link that neither root"), 1u) << text;
+  EXPECT_EQ(count("FIFO.INI is not read: it is not a regular file"), 1u) << text;
+  EXPECT_EQ(count("GYRTITLE.ANS is not shown: it is a symbolic link"), 1u) << text;
 }
 
 TEST_F(RealHostTest, LogLinesAndSeed) {

@@ -149,6 +149,9 @@ TEST(SubmitScore, KeepsTheVisitsBestResultAndWhetherItEntered) {
       {"a result of 0", DefaultTable(), {0}, 0, false},
       {"below place 10", Descending(), {50}, 50, false},
       {"equal to place 10 pushes it out", Descending(), {100}, 100, true},
+      // The second 100 pushes the caller's own first one out of place 10:
+      // the list holds the visit's best all the same.
+      {"an equal result pushes the caller's own out", Descending(), {100, 100}, 100, true},
       {"a worse game after the best", Descending(), {550, 50}, 550, true},
       {"the best comes last", Descending(), {50, 700}, 700, true},
       {"ten equal places keep theirs",

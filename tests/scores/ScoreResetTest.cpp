@@ -33,11 +33,10 @@ TEST(ResetScoreFile, ReplacesTheListAndGivesBackWhatItHeld) {
     testing::TempDir dir;
     const std::string old = FileOf({Entry("Ann", 900), Entry("Bob", 100)});
     if (present) dir.Write("GYR.STF", old);
-    std::optional<std::string> previous;
-    std::string error;
-    ASSERT_TRUE(ResetScoreFile(dir.File("GYR.STF"), previous, error)) << error;
+    const auto previous = ResetScoreFile(dir.File("GYR.STF"));
+    ASSERT_TRUE(previous) << previous.Error();
     EXPECT_EQ(dir.Read("GYR.STF"), kEmptyList);
-    EXPECT_EQ(previous, present ? std::optional<std::string>(old) : std::nullopt);
+    EXPECT_EQ(*previous, present ? std::optional<std::string>(old) : std::nullopt);
   }
 }
 
@@ -51,9 +50,8 @@ TEST(ResetScoreFile, AVisitInProgressKeepsOnlyItsOwnResults) {
   LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SubmitScore(visit.highScores, "Ann", 500);
 
-  std::optional<std::string> previous;
-  std::string error;
-  ASSERT_TRUE(ResetScoreFile(visit.scoreFilePath, previous, error)) << error;
+  const auto previous = ResetScoreFile(visit.scoreFilePath);
+  ASSERT_TRUE(previous) << previous.Error();
   SubmitScore(visit.highScores, "Ann", 200);
   SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
 
@@ -71,21 +69,19 @@ TEST(ResetScoreFile, WaitsWhileANodeHoldsTheSaveLock) {
     const FolderLock lock(ScoreLockPath(dir.File("GYR.STF")));
     if (::write(ready[1], "x", 1) != 1) ::_exit(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::string reason;
-    ReplaceScoreFile(dir.File("GYR.STF"), FileOf({Entry("Node", 700)}), reason);
+    (void)ReplaceScoreFile(dir.File("GYR.STF"), FileOf({Entry("Node", 700)}));
     ::_exit(0);
   }
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  std::optional<std::string> previous;
-  std::string error;
-  EXPECT_TRUE(ResetScoreFile(dir.File("GYR.STF"), previous, error)) << error;
+  const auto previous = ResetScoreFile(dir.File("GYR.STF"));
+  ASSERT_TRUE(previous) << previous.Error();
   int status = 0;
   ::waitpid(saver, &status, 0);
   ::close(ready[0]);
   ::close(ready[1]);
   // The reset came after the node's save, never between its read and write.
-  EXPECT_EQ(previous, FileOf({Entry("Node", 700)}));
+  EXPECT_EQ(*previous, FileOf({Entry("Node", 700)}));
   EXPECT_EQ(dir.Read("GYR.STF"), kEmptyList);
 }
 

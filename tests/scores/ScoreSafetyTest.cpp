@@ -148,8 +148,21 @@ TEST_F(ScoreSafetyTest, AReadOnlyScoreFileIsKeptEvenForRootAndASaveKeepsModeAndG
   const std::string old = FileOf({Entry("Kept", 5000)});
   dir.Write("GYR.STF", old);
   ASSERT_EQ(::chmod(dir.File("GYR.STF").c_str(), 0444), 0);
-  PlayAndSave(dir.Path(), "Root", 9000);  // the test runs as root
+  testing::TestHost host;
+  host.SetSystemPath(dir.Path());
+  testing::ScoreVisit visit(host);
+  visit.scoreFilePath = dir.File("GYR.STF");
+  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
+  SubmitScore(visit.highScores, "Root", 9000);
+  ASSERT_TRUE(visit.highScores.bestEntered);
+  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);  // the test runs as root
   EXPECT_EQ(dir.Read("GYR.STF"), old);
+  // Kept, but not in silence: the sysop sees the loss, and the visit's
+  // leaving line does not claim a place.
+  EXPECT_NE(LogText(host).find("high scores not saved (GYR.STF is read-only); lost: Root 9000"),
+            std::string::npos)
+      << LogText(host);
+  EXPECT_FALSE(visit.highScores.bestEntered);
 
   ASSERT_EQ(::chmod(dir.File("GYR.STF").c_str(), 0640), 0);
   ASSERT_EQ(::chown(dir.File("GYR.STF").c_str(), 0, kSharedGroup), 0);
@@ -381,6 +394,83 @@ TEST_F(ScoreSafetyTest, AFallbackLockLeftByAGoneNodeIsTakenOverAndALiveOneIsNot)
     const FolderLock lock(lockPath, noLocks);
     EXPECT_TRUE(lock.Held());
   }
+}
+
+// A fallback lock is taken over only when its holder is surely gone: a
+// process of another machine sharing the folder cannot be looked at, so only
+// age counts for it. And a holder lets go of its own lock file alone.
+TEST_F(ScoreSafetyTest, AFallbackLockOfAnotherMachineIsRespectedAndReleaseLeavesATakenOverOne) {
+  LockWait noLocks;
+  noLocks.lockCall = RefuseLocks;
+  noLocks.boundMs = 300;
+  const std::string lockPath = ScoreLockPath(dir.File("GYR.STF"));
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  // No such process here, but the holder runs on another machine.
+  const std::string remote = "another-machine " + std::to_string(gone) + " 3\n";
+  dir.Write("GYR.STF.LCK.HELD", remote);
+  {
+    const FolderLock lock(lockPath, noLocks);
+    EXPECT_EQ(lock.Result(), FolderLock::Outcome::TimedOut);
+  }
+  EXPECT_EQ(dir.Read("GYR.STF.LCK.HELD"), remote);
+
+  ASSERT_EQ(::unlink(dir.File("GYR.STF.LCK.HELD").c_str()), 0);
+  {
+    const FolderLock lock(lockPath, noLocks);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_TRUE(lock.StillHeld());
+    // Taken over by a node that judged us stale.
+    dir.Write("GYR.STF.LCK.HELD", remote);
+    EXPECT_FALSE(lock.StillHeld());
+  }
+  EXPECT_EQ(dir.Read("GYR.STF.LCK.HELD"), remote);
+}
+
+// The stale takeover as it happens: this node holds the fallback lock and
+// has merged, then stops past the stale bound; another node takes the lock
+// over and saves its result. When this one resumes it must not put its old
+// merge in place.
+TEST_F(ScoreSafetyTest, AResultSavedByANodeThatTookTheLockOverStays) {
+  LockWait stopped;
+  stopped.lockCall = RefuseLocks;
+  stopped.beforeReplace = [this] {
+    ::usleep(20'000);
+    LockWait taker;
+    taker.lockCall = RefuseLocks;
+    taker.staleMs = 10;  // we look stale to it
+    const std::string log = PlayAndSave(dir.Path(), "Taker", 9600, taker);
+    if (!log.empty()) ADD_FAILURE() << log;
+  };
+  const std::string log = PlayAndSave(dir.Path(), "Stopped", 1200, stopped);
+  EXPECT_EQ(log, "");
+  const auto places = Places(dir.Read("GYR.STF"));
+  EXPECT_EQ(places[0], std::make_pair(std::string("Taker"), 9600u));
+  EXPECT_EQ(places[1], std::make_pair(std::string("Stopped"), 1200u));
+  EXPECT_FALSE(dir.Exists("GYR.STF.LCK.HELD"));
+}
+
+// A save killed between its temporary file and the rename leaves the file
+// behind; the next save, under the lock, removes those older than the stale
+// bound, and nothing else.
+TEST_F(ScoreSafetyTest, TemporaryFilesOfAKilledSaveAreRemovedByTheNextSave) {
+  const char* leftOver[] = {"GYR.STF.K1LLED00.TMP", "TOLVAN.ON.K1LLED00.TMP",
+                            "GYR.STF.LCK.HELD.K1LLED00.STALE"};
+  const char* kept[] = {"GYR.STF.RECENT00.TMP", "GYR.STF.lower000.TMP", "GYR.STF.TMP",
+                        "NOTES.K1LLED00.TMP"};
+  for (const char* name : leftOver) dir.Write(name, "half a save");
+  for (const char* name : kept) dir.Write(name, "not ours, or too young");
+  const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  for (const char* name : leftOver) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(name).c_str(), old, 0), 0);
+  }
+  for (const char* name : {"GYR.STF.lower000.TMP", "GYR.STF.TMP", "NOTES.K1LLED00.TMP"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(name).c_str(), old, 0), 0);
+  }
+  EXPECT_EQ(PlayAndSave(dir.Path(), "Next", 300), "");
+  for (const char* name : leftOver) EXPECT_FALSE(dir.Exists(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(dir.Exists(name)) << name;
 }
 
 }  // namespace

@@ -46,10 +46,12 @@ TEST(TelnetServerName, EditsTheLineAndAcceptsOnlyPrintableNames) {
       {"at most 25 characters", std::string(30, 'x') + "\r", std::string(25, 'x')},
       {"only spaces: asked again", "   \r", ""},
       {"empty: asked again, then a name", "\r\nBo\r\n", "Bo"},
-      {"a lone ESC swallows one key",
-       "\x1Bx"
+      // As the door's own line editor: a key after a lone ESC is a key.
+      {"a lone ESC is no key",
+       "\x1B"
        "Ann\r",
        "Ann"},
+      {"an overlong sequence ends after 16 bytes", "\x1B[" + std::string(16, '1') + "Ann\r", "Ann"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,6 +98,9 @@ TEST(TelnetServerName, KeepsWhatCameAfterTheNameForTheDoor) {
        "2\xFF\xFF",
        "12\xFF", false},
       {"the next Enter is the door's", "Ann\r\n\r\n", "\r\n", false},
+      // A flood typed ahead keeps only what a caller could mean.
+      {"typed ahead past the cap", "Ann\r\n" + std::string(3 * NameDialogue::kMaxLeftover, 'k'),
+       std::string(NameDialogue::kMaxLeftover, 'k'), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -97,6 +97,7 @@ int FakeDoor(const ServedCaller& caller, const std::string& dir) {
   return 0;
 }
 
+// A server on a virtual clock: its deadlines pass when a test says so.
 struct Served {
   TempDir dir;
   std::unique_ptr<ServerProcess> server;
@@ -105,7 +106,8 @@ struct Served {
     settings.systemPath = dir.Path();
     const std::string path = dir.Path();
     server = std::make_unique<ServerProcess>(
-        settings, [path](const ServedCaller& caller) { return FakeDoor(caller, path); });
+        settings, [path](const ServedCaller& caller) { return FakeDoor(caller, path); },
+        testing::ServerTime::Virtual);
   }
   std::string Log() const { return dir.File("GYR.LOG"); }
 };
@@ -166,6 +168,9 @@ TEST(TelnetServer, CharsetFollowsTheTerminalTypeUnlessForced) {
     TelnetClient client(served.server->Port(), c.terminalType, c.answers);
     ASSERT_TRUE(client.WaitFor("Your name: "));
     client.Send("Cy\r");
+    // A client that never names its terminal gets its door once the wait
+    // for the answer is over.
+    if (!c.answers) served.server->Advance(2s);
     EXPECT_TRUE(client.WaitFor(c.expected)) << client.Data();
   }
 }
@@ -233,7 +238,9 @@ TEST(TelnetServer, ASilentCallerIsLetGoAndCostsTheOthersNothing) {
   ASSERT_TRUE(silent.WaitFor("Your name: "));
   // While the silent one sits at the prompt another caller gets in at once.
   auto ann = Enter(port, "Ann", 1);
-  EXPECT_FALSE(silent.Closed());
+  served.server->Advance(999ms);
+  EXPECT_FALSE(silent.WaitFor("No name", 100ms)) << silent.Data();
+  served.server->Advance(1ms);
   EXPECT_TRUE(silent.WaitFor("No name was given. Goodbye.", 3s)) << silent.Data();
   EXPECT_TRUE(silent.WaitForClose(3s));
   EXPECT_EQ(
@@ -274,9 +281,15 @@ TEST(TelnetServer, SigtermKillsANodeThatWillNotStopInTime) {
   ASSERT_TRUE(ann->WaitFor("key=69"));
 
   served.server->Signal(SIGTERM);
-  const auto status = served.server->WaitForExit(5s);
+  // The grace period runs on the server's clock, moved on until it exits.
+  std::optional<int> status;
+  for (int step = 0; step < 100 && !status; ++step) {
+    served.server->Advance(50ms);
+    status = served.server->WaitForExit(20ms);
+  }
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_GE(served.server->Elapsed(), 500ms);
   EXPECT_TRUE(ann->WaitForClose());
   EXPECT_EQ(served.dir.Read("HANGUPS"), "");
   EXPECT_EQ(CountLogLines(served.Log(), {"node 1: ", "did not stop in time; killed"}), 1);
@@ -290,36 +303,107 @@ TEST(TelnetServer, SigtermKillsANodeThatWillNotStopInTime) {
 TEST(TelnetServer, SlowDripConnectionsAreLetGoAtTheDeadlineFromTheirStart) {
   ServeSettings settings;
   settings.nameTimeoutMs = 1500;
+  settings.exempt = {"127.0.0.1"};  // all of them from one address, past its own cap
   Served served(settings);
   const int port = served.server->Port();
   std::vector<std::unique_ptr<testing::RawCaller>> drips;
   for (int i = 0; i < settings.maxWaiting; ++i) {
     drips.push_back(std::make_unique<testing::RawCaller>(port));
   }
-  const auto start = std::chrono::steady_clock::now();
   {
     TelnetClient early(port);  // every place in the dialogue is taken
     EXPECT_TRUE(early.WaitFor("Too many callers", 3s)) << early.Data();
   }
-  bool allClosed = false;
-  while (!allClosed && std::chrono::steady_clock::now() - start < 6s) {
-    allClosed = true;
-    for (auto& drip : drips) {
-      if (!drip) continue;
-      drip->SendSome("a");
-      if (drip->ClosedByServer()) {
-        drip.reset();  // as a client does once the server has closed
-      } else {
-        allClosed = false;
-      }
-    }
-    std::this_thread::sleep_for(200ms);
+  // A byte from each every 200 ms of the server's time: none of it moves
+  // the deadline, and none of them is let go before it.
+  for (int step = 0; step < 7; ++step) {
+    for (auto& drip : drips) drip->SendSome("a");
+    served.server->Advance(200ms);
   }
-  EXPECT_TRUE(allClosed);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
-  auto ann = Enter(port, "Ann", 1);
+  for (auto& drip : drips) EXPECT_FALSE(drip->ClosedByServer());
+  served.server->Advance(100ms);  // 1500 ms after they came
+  EXPECT_TRUE(Eventually(
+      [&] {
+        bool allClosed = true;
+        for (auto& drip : drips) {
+          if (!drip) continue;
+          drip->SendSome("a");
+          if (drip->ClosedByServer()) {
+            drip.reset();  // as a client does once the server has closed
+          } else {
+            allClosed = false;
+          }
+        }
+        return allClosed;
+      },
+      3s));
+  // A real caller gets in once the server has seen them go.
+  std::unique_ptr<TelnetClient> ann;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        ann = std::make_unique<TelnetClient>(port);
+        return ann->WaitFor("Your name: ", 1s);
+      },
+      3s));
+  ann->Send("Ann\r\n");
+  EXPECT_TRUE(ann->WaitFor("door node=1 ")) << ann->Data();
   ann->Send("x");
   EXPECT_TRUE(ann->WaitFor("key=78"));
+}
+
+// Idle connections from one address take at most four of the places in the
+// name dialogue: the fifth from that address is turned away at once, while
+// a caller from another address still gets in. An address named exempt (a
+// board relaying its callers) is not capped.
+TEST(TelnetServer, OneAddressCannotFillThePlacesOfTheNameDialogue) {
+  for (const bool exempt : {false, true}) {
+    SCOPED_TRACE(exempt ? "exempt" : "capped");
+    ServeSettings settings;
+    if (exempt) settings.exempt = {"127.0.0.1"};
+    Served served(settings);
+    const int port = served.server->Port();
+    std::vector<std::unique_ptr<testing::RawCaller>> idle;
+    for (int i = 0; i < 4; ++i) {
+      idle.push_back(std::make_unique<testing::RawCaller>(port));
+      ASSERT_TRUE(idle.back()->WaitFor("Your name: ", 3s));
+    }
+    testing::RawCaller fifth(port);
+    if (exempt) {
+      EXPECT_TRUE(fifth.WaitFor("Your name: ", 3s));
+    } else {
+      EXPECT_TRUE(fifth.WaitFor("Too many callers are connecting at once.", 3s));
+      EXPECT_TRUE(Eventually([&] { return fifth.ClosedByServer(); }, 1s));
+      EXPECT_TRUE(Eventually(
+          [&] {
+            return CountLogLines(served.Log(), {"refused: too many connecting from one address"}) ==
+                   1;
+          },
+          2s));
+    }
+    testing::RawCaller elsewhere(port, 0, 0x7F000002);  // 127.0.0.2
+    EXPECT_TRUE(elsewhere.WaitFor("Your name: ", 3s));
+  }
+}
+
+// A connection that sends nothing at all, not even the telnet answers every
+// client gives, is let go at the sooner deadline; one that has said
+// something keeps the whole name time.
+TEST(TelnetServer, AConnectionThatSendsNothingIsLetGoSooner) {
+  Served served;
+  const int port = served.server->Port();
+  testing::RawCaller silent(port);
+  testing::RawCaller speaking(port);
+  ASSERT_TRUE(silent.WaitFor("Your name: ", 3s));
+  ASSERT_TRUE(speaking.WaitFor("Your name: ", 3s));
+  speaking.SendSome("A");
+  ASSERT_TRUE(speaking.WaitFor("Your name: A", 3s));  // heard, and echoed
+  served.server->Advance(14'999ms);
+  EXPECT_FALSE(silent.WaitFor("No name was given.", 300ms));
+  served.server->Advance(1ms);  // 15 s after they came
+  EXPECT_TRUE(silent.WaitFor("No name was given. Goodbye.", 5s));
+  EXPECT_TRUE(Eventually([&] { return silent.ClosedByServer(); }, 5s));
+  EXPECT_FALSE(speaking.ClosedByServer());
+  EXPECT_EQ(CountLogLines(served.Log(), {"let go: sent nothing"}), 1);
 }
 
 // A connect-and-close loop from one address: the log gets a few lines a
@@ -328,47 +412,56 @@ TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
   Served served;
   const int port = served.server->Port();
   constexpr int kConnections = 120;
-  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kConnections; ++i) {
     testing::RawCaller caller(port);
     ASSERT_TRUE(caller.Connected());
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() + 2.0;
-  // The last notes come once the address's second is over.
-  std::this_thread::sleep_for(2500ms);
-  const int about = CountLogLines(served.Log(), {"caller from 127.0.0.1:"});
+  const auto counted = [&] {
+    const int about = CountLogLines(served.Log(), {"caller from 127.0.0.1:"});
+    std::ifstream log(served.Log());
+    long leftOut = 0;
+    for (std::string line; std::getline(log, line);) {
+      const auto at = line.find("lines about 127.0.0.1 left out");
+      if (at == std::string::npos) continue;
+      const auto number = line.rfind(' ', at - 2);
+      leftOut += std::atol(line.c_str() + number + 1);
+    }
+    return std::pair<int, long>(about, leftOut);
+  };
+  // The notes come once the address's second is over on the server's clock.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        served.server->Advance(1100ms);
+        const auto [about, leftOut] = counted();
+        return about + leftOut == kConnections;
+      },
+      15s));
+  const auto [about, leftOut] = counted();
   EXPECT_GT(about, 0);
+  const double seconds = std::chrono::duration<double>(served.server->Elapsed()).count();
   EXPECT_LE(about, static_cast<int>(5 * (seconds + 1)));
-  std::ifstream log(served.Log());
-  long leftOut = 0;
-  for (std::string line; std::getline(log, line);) {
-    const auto at = line.find("lines about 127.0.0.1 left out");
-    if (at == std::string::npos) continue;
-    const auto number = line.rfind(' ', at - 2);
-    leftOut += std::atol(line.c_str() + number + 1);
-  }
   EXPECT_EQ(about + leftOut, kConnections);
 }
 
 TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
   TelnetServer server(ServeSettings{}, [](const ServedCaller&) { return 0; });
-  std::string error;
-  ASSERT_TRUE(server.Listen(error)) << error;
+  const auto listening = server.Listen();
+  ASSERT_TRUE(listening) << listening.Error();
   EXPECT_EQ(server.ListeningAddress(), "127.0.0.1:" + std::to_string(server.Port()));
   EXPECT_GT(server.Port(), 0);
 
   ServeSettings taken;
   taken.port = server.Port();
   TelnetServer second(taken, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(second.Listen(error));
-  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
+  const auto refused = second.Listen();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Error().find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
             std::string::npos)
-      << error;
+      << refused.Error();
   ServeSettings nowhere;
   nowhere.address = "no.such.host.invalid";
   TelnetServer third(nowhere, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(third.Listen(error));
+  EXPECT_FALSE(third.Listen());
 }
 
 }  // namespace

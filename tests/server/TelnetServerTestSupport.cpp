@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,21 @@ namespace gyr::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The server's side of a virtual clock: the time in a page that the test's
+// process moves.
+class SharedClock final : public HostClock {
+ public:
+  explicit SharedClock(std::atomic<std::int64_t>* ms) : ms_(ms) {}
+  std::int64_t MonotonicMs() override { return ms_->load(); }
+  std::uint32_t WallSeconds() override {
+    return 1'700'000'000u + static_cast<std::uint32_t>(ms_->load() / 1000);
+  }
+  void SleepMicroseconds(int microseconds) override { ms_->fetch_add(microseconds / 1000); }
+
+ private:
+  std::atomic<std::int64_t>* ms_;
+};
 
 // A client as PuTTY or SyncTERM would be: it lets the server echo, and
 // offers window size and terminal type.
@@ -41,11 +57,17 @@ constexpr std::array<telnet_telopt_t, 4> kPlain = {{
 
 }  // namespace
 
-RawCaller::RawCaller(int port, int receiveBuffer) {
+RawCaller::RawCaller(int port, int receiveBuffer, std::uint32_t source) {
   socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket_ < 0) return;
   if (receiveBuffer > 0) {
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  }
+  if (source != 0) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    ::bind(socket_, reinterpret_cast<const sockaddr*>(&from), sizeof from);
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -197,10 +219,19 @@ void TelnetClient::Vanish() {
   closed_ = true;
 }
 
-ServerProcess::ServerProcess(const ServeSettings& settings, DoorRunner runDoor) {
-  TelnetServer server(settings, std::move(runDoor));
-  std::string error;
-  if (!server.Listen(error)) throw std::runtime_error(error);
+ServerProcess::ServerProcess(const ServeSettings& settings, DoorRunner runDoor, ServerTime time) {
+  std::unique_ptr<HostClock> clock = MakeSystemClock();
+  if (time == ServerTime::Virtual) {
+    void* page = ::mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) throw std::runtime_error("no shared page for the clock");
+    virtualMs_ = new (page) std::atomic<std::int64_t>(0);
+    clock = std::make_unique<SharedClock>(virtualMs_);
+  }
+  TelnetServer server(settings, std::move(runDoor), std::move(clock));
+  if (const auto listening = server.Listen(); !listening) {
+    throw std::runtime_error(listening.Error());
+  }
   port_ = server.Port();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -212,7 +243,16 @@ ServerProcess::~ServerProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  if (virtualMs_ != nullptr) ::munmap(virtualMs_, sizeof(std::atomic<std::int64_t>));
 }
+
+void ServerProcess::Advance(Ms step) {
+  if (virtualMs_ == nullptr) throw std::logic_error("the server runs on the real clock");
+  virtualMs_->fetch_add(step.count());
+  if (pid_ > 0) ::kill(pid_, SIGCHLD);
+}
+
+Ms ServerProcess::Elapsed() const { return Ms(virtualMs_ != nullptr ? virtualMs_->load() : 0); }
 
 void ServerProcess::Signal(int signal) {
   if (pid_ > 0) ::kill(pid_, signal);

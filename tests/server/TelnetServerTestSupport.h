@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,11 +64,17 @@ class TelnetClient {
   bool closed_ = false;
 };
 
+// The clock a server in a process of its own goes by: the real one, or a
+// virtual one that stands still until the test moves it (Advance), so that
+// a name timeout or a grace period takes no real time.
+enum class ServerTime { Real, Virtual };
+
 // A TelnetServer running in a child process; the port is known as soon as
 // the object is made.
 class ServerProcess {
  public:
-  ServerProcess(const ServeSettings& settings, DoorRunner runDoor);
+  ServerProcess(const ServeSettings& settings, DoorRunner runDoor,
+                ServerTime time = ServerTime::Real);
   ~ServerProcess();  // SIGKILL if it still runs
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -76,10 +84,16 @@ class ServerProcess {
   void Signal(int signal);
   // The exit status (as waitpid gives it), or nothing when it did not end in time.
   std::optional<int> WaitForExit(Ms timeout);
+  // On a virtual clock: moves the server's time on and wakes the server to
+  // look at it (a SIGCHLD, which it takes as "a door may have ended").
+  void Advance(Ms step);
+  // How far the virtual clock has been moved.
+  Ms Elapsed() const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  std::atomic<std::int64_t>* virtualMs_ = nullptr;  // shared with the server's process
 };
 
 // Lines of the log at path that contain every one of parts.
@@ -90,7 +104,8 @@ int CountLogLines(const std::string& path, const std::vector<std::string>& parts
 // shrinks the socket's receive buffer before it connects.
 class RawCaller {
  public:
-  explicit RawCaller(int port, int receiveBuffer = 0);
+  // source: the loopback address to call from (127.0.0.1 when 0).
+  explicit RawCaller(int port, int receiveBuffer = 0, std::uint32_t source = 0);
   ~RawCaller();
   RawCaller(const RawCaller&) = delete;
   RawCaller& operator=(const RawCaller&) = delete;

@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "telnet/SessionOptions.h"
 #include "telnet/TelnetCodec.h"
+#include "telnet/TelnetOptions.h"
 
 namespace gyr {
 namespace {
@@ -76,27 +78,22 @@ struct Policy {
   std::vector<telnet_telopt_t> theirs;
 };
 
-// The door's socket and the server's name dialogue agree to these.
-Policy DoorPolicy() {
-  return {{{telnet::kEcho, true, false},
-           {telnet::kSuppressGoAhead, true, true},
-           {telnet::kBinary, true, true}},
-          {{TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-           {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-           {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-           {-1, 0, 0}}};
-}
-
-Policy ServerPolicy() {
-  Policy policy = DoorPolicy();
-  policy.ours.push_back({telnet::kWindowSize, false, true});
-  policy.ours.push_back({telnet::kTerminalType, false, true});
-  policy.theirs.pop_back();
-  policy.theirs.push_back({TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO});
-  policy.theirs.push_back({TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO});
+// One side's rows of the session's table, for the codec and for libtelnet.
+Policy PolicyOf(TelnetSide side) {
+  Policy policy;
+  const auto rows = SessionPolicies(side);
+  policy.ours.assign(rows.begin(), rows.end());
+  for (const TelnetOptionPolicy& row : rows) {
+    policy.theirs.push_back({static_cast<short>(row.option),
+                             static_cast<unsigned char>(row.weWill ? TELNET_WILL : TELNET_WONT),
+                             static_cast<unsigned char>(row.peerMay ? TELNET_DO : TELNET_DONT)});
+  }
   policy.theirs.push_back({-1, 0, 0});
   return policy;
 }
+
+Policy DoorPolicy() { return PolicyOf(TelnetSide::Door); }
+Policy ServerPolicy() { return PolicyOf(TelnetSide::NameDialogue); }
 
 class OurSide : public TelnetEvents {
  public:
@@ -314,15 +311,11 @@ void Play(const Policy& policy, bool negotiateFirst, const std::vector<Step>& st
           TheirSide& theirs) {
   if (negotiateFirst) {
     // What the server asks for as a caller connects.
-    const std::pair<TelnetVerb, std::uint8_t> first[] = {
-        {TelnetVerb::Will, telnet::kEcho},
-        {TelnetVerb::Will, telnet::kSuppressGoAhead},
-        {TelnetVerb::Do, telnet::kSuppressGoAhead},
-        {TelnetVerb::Do, telnet::kWindowSize},
-        {TelnetVerb::Do, telnet::kTerminalType}};
-    for (const auto& [verb, option] : first) {
-      ours.codec.Negotiate(verb, option);
-      telnet_negotiate(theirs.telnet(), static_cast<unsigned char>(verb), option);
+    OpenSession(ours.codec);
+    for (const TelnetOptionRow& row : kTelnetOptions) {
+      const auto option = static_cast<unsigned char>(row.option);
+      if (row.offer) telnet_negotiate(theirs.telnet(), TELNET_WILL, option);
+      if (row.request) telnet_negotiate(theirs.telnet(), TELNET_DO, option);
     }
   }
   (void)policy;

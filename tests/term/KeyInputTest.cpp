@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "support/TestHost.h"
@@ -126,6 +127,32 @@ TEST(KeyInput, FlushStopsAtTheFirstEmptyPollAndKeepsTheLocalKey) {
   EXPECT_EQ(pending.flag, 1);
   EXPECT_EQ(ReadKey(host, pending), 'd');  // the caller's byte still comes first
   EXPECT_EQ(ReadKey(host, pending), KeyLeft);
+}
+
+// At a letter prompt an escape sequence is read whole and plays nothing, but
+// it ends where a byte cannot belong to it: a control byte ends it and goes
+// with it, and the letter after is the caller's next key.
+TEST(KeyInput, APromptDropsASequenceAndKeepsTheLetterAfterIt) {
+  struct PromptCase {
+    const char* name;
+    std::vector<int> bytes;
+    std::vector<std::optional<std::uint8_t>> keys;
+  };
+  const PromptCase cases[] = {
+      {"an arrow, then a letter", {27, '[', 'A', 'T'}, {std::nullopt, 'T'}},
+      {"parameters, then a letter", {27, '[', '1', ';', '5', 'C', 'T'}, {std::nullopt, 'T'}},
+      {"a control byte cuts the sequence", {27, '[', '\r', 'T'}, {std::nullopt, 'T'}},
+      {"ESC O and its final", {27, 'O', 'P', 'T'}, {std::nullopt, 'T'}},
+      {"ESC and a letter is the letter", {27, 't'}, {'t'}},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestHost host;
+    for (const int byte : c.bytes) host.QueueKey(byte);
+    std::vector<std::optional<std::uint8_t>> got;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitPromptKey(host));
+    EXPECT_EQ(got, c.keys);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ void FinishCutOffVisit(Visit& visit) {
   SubmitUnfinishedGame(visit.game, visit.highScores, UserName(visit.host.Variables()));
   SaveHighScoresAfterHangUp(visit.host, visit.scoreFilePath, visit.highScores);
   LogVisitEnd(visit.host, visit.highScores, visit.host.CutOffReason(), visit.endLogged);
-  SetActivity(visit.host, "");
+  LeaveNode(visit.host, visit.nodeHold);
 }
 
 }  // namespace gyr

@@ -1,14 +1,14 @@
 #include "door/detail/VisitLog.h"
 
 #include "host/Host.h"
+#include "host/LogQuote.h"
 #include "scores/HighScoreTable.h"
 #include "settings/LogPrefix.h"
 
 namespace gyr {
 
 std::string VisitEndText(std::string_view name, std::string_view how, const HighScoreTable& table) {
-  std::string text =
-      DoorLogLine("\"" + std::string(name) + "\" leaves (" + std::string(how) + "): ");
+  std::string text = DoorLogLine(QuotedForLog(name) + " leaves (" + std::string(how) + "): ");
   if (table.resultsOffered == 0) return text + "no game played";
   text += std::to_string(table.resultsOffered) + (table.resultsOffered == 1 ? " game" : " games");
   text += ", best " + std::to_string(table.bestOffered);
