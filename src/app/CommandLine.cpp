@@ -61,6 +61,12 @@ class Parser {
         setMode(RunMode::Who, option);
       } else if (option == "--reset-scores") {
         setMode(RunMode::ResetScores, option);
+      } else if (option == "--league-keygen") {
+        if (Value(option, options.leagueKeyFile)) setMode(RunMode::LeagueKeygen, option);
+      } else if (option == "--league-sync") {
+        setMode(RunMode::LeagueSync, option);
+      } else if (option == "--league-hub") {
+        setMode(RunMode::LeagueHub, option);
       } else if (option == "--connect") {
         std::string address;
         if (Value(option, address)) ConnectAddress(address, options);
@@ -203,6 +209,9 @@ std::string UsageText() {
          "  gyrandor --scores [--path DIR]\n"
          "  gyrandor --who [--path DIR]\n"
          "  gyrandor --reset-scores [--path DIR]\n"
+         "  gyrandor --league-keygen FILE [--path DIR]\n"
+         "  gyrandor --league-sync [--path DIR] [--log FILE]\n"
+         "  gyrandor --league-hub [--path DIR] [--log FILE]\n"
          "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
          "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "  gyrandor --help | --version\n"
@@ -221,6 +230,11 @@ std::string UsageText() {
          "  --who             print who is in the door now, one line per node\n"
          "  --reset-scores    print the high scores, then empty the list (under the\n"
          "                    lock the nodes save with)\n"
+         "  --league-keygen FILE  make this board's league key pair in FILE (mode 0600,\n"
+         "                    outside the system directory); prints the public key\n"
+         "  --league-sync     send this board's queued results to the league's hub and\n"
+         "                    install the hub's newest table (GYRLEAGUE.INI)\n"
+         "  --league-hub      merge the members' packets and send them the new table\n"
          "  --path DIR        the system directory with GYR.INI, GYR.WRD and the scores;\n"
          "                    a local game uses a folder of your own without it, a door\n"
          "                    the current directory\n"

@@ -18,7 +18,10 @@ enum class RunMode {
   Scores,
   Serve,
   Who,
-  ResetScores
+  ResetScores,
+  LeagueKeygen,
+  LeagueSync,
+  LeagueHub
 };
 enum class Charset { Cp437, Utf8 };
 
@@ -42,6 +45,7 @@ struct CommandLineOptions {
   // its host (ENiGMA's socket doors); the address part may be empty.
   std::string connectAddress;
   std::optional<int> connectPort;
+  std::string leagueKeyFile;  // --league-keygen FILE
 };
 
 struct CommandLineResult {

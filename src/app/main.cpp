@@ -11,6 +11,7 @@
 #include "app/ActivityList.h"
 #include "app/CommandLine.h"
 #include "app/HostLaunch.h"
+#include "app/LeagueCommands.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
 #include "door/DoorMain.h"
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
         return RunResetScores(options);
       case gyr::RunMode::Serve:
         return RunServe(options);
+      case gyr::RunMode::LeagueKeygen:
+        return gyr::RunLeagueKeygen(options);
+      case gyr::RunMode::LeagueSync:
+        return gyr::RunLeagueSync(options);
+      case gyr::RunMode::LeagueHub:
+        return gyr::RunLeagueHub(options);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
         return RunVisit(
