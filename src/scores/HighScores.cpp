@@ -4,6 +4,7 @@
 
 #include "bbs/FolderFile.h"
 #include "host/Host.h"
+#include "scores/LeagueResults.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
@@ -28,6 +29,7 @@ void LogLostResults(Visit& visit, const std::string& reason) {
   visit.host.WriteLog(0, line);
   // Logged once: a second save on the way out (a hang-up during the
   // farewell) would only say it again.
+  QueueLeagueResults(visit);
   visit.highScores.submitted.clear();
 }
 
@@ -52,7 +54,10 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   HighScoreTable& table = visit.highScores;
   switch (ScoreFileStatus(visit.ScoreFilePath)) {
     case ScoreFileState::ReadOnly:
-      return;  // the sysop keeps the file as it is
+      // The sysop keeps the file as it is; the league still hears of them.
+      QueueLeagueResults(visit);
+      visit.highScores.submitted.clear();
+      return;
     case ScoreFileState::Refused:
       return LogLostResults(visit, IsSymbolicLink(visit.ScoreFilePath)
                                        ? "GYR.STF is a symbolic link"
@@ -88,6 +93,7 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   table.slots = fresh.slots;
   table.loaded = true;
   table.loadedBytes = bytes;
+  QueueLeagueResults(visit);
   table.submitted.clear();
 }
 
