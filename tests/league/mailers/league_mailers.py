@@ -274,12 +274,12 @@ class Scenario:
         self.hub.stop()
         self.play(b, "Bix", 6000)
         b.sync()
-        status = b.poll(self.hub)
+        b.poll(self.hub)
         check(not [f for f in os.listdir(self.hub.inbound) if f.endswith(".glp")],
               "the poll reached a stopped hub")
         self.hub.serve()
         self.round()
-        self.row("the hub's mailer down and back", f"poll failed (binkd status {status}); "
+        self.row("the hub's mailer down and back", "the call failed, no packet reached the hub; "
                  "results stayed queued, then arrived", self.expect_tables())
 
         # The same packet twice: a copy of a good packet is sent again.
