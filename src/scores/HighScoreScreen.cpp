@@ -1,6 +1,7 @@
 #include "scores/HighScoreScreen.h"
 
 #include "host/Host.h"
+#include "scores/LeaguePage.h"
 #include "scores/ScoreRecords.h"
 #include "term/KeyInput.h"
 #include "term/MainScreen.h"
@@ -9,11 +10,10 @@
 #include "visit/Visit.h"
 
 namespace gyr {
+namespace {
 
-void ShowHighScores(Visit& visit) {
+void DrawPlaces(Visit& visit) {
   Host& host = visit.host;
-  SetActivity(host, "Gyrandor : High scores");
-  ClearWorkArea(host);
   for (int place = 1; place <= HighScorePlaces; ++place) {
     const HighScoreEntry& entry = visit.highScores.slots[static_cast<std::size_t>(place - 1)];
     // A caller's name is shown, never obeyed: no byte of it reaches another
@@ -24,11 +24,26 @@ void ShowHighScores(Visit& visit) {
     host.PrintFormatted("\x04%2d.  \x07%-25.25s \x06%9u", place, name.c_str(),
                         static_cast<unsigned>(entry.score));
   }
+}
+
+}  // namespace
+
+void ShowHighScores(Visit& visit) {
+  Host& host = visit.host;
+  SetActivity(host, "Gyrandor : High scores");
+  ClearWorkArea(host);
+  DrawPlaces(visit);
   host.MoveCursor(1, 22);
   // Keys typed while the list was drawn, or left over from the pause, must
   // not reach the main menu.
   FlushKeys(host);
-  host.RunMenuAction(60, visit.settings.EnterPEX);
+  // With a league, L turns to its page; without one, the host's pause.
+  if (!WaitWithLeaguePage(visit, [&] {
+        ClearWorkArea(host);
+        DrawPlaces(visit);
+      })) {
+    host.RunMenuAction(60, visit.settings.EnterPEX);
+  }
   FlushKeys(host);
 }
 
