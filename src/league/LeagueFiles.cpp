@@ -16,6 +16,12 @@ std::optional<std::string> ReadLeagueFile(const std::string& path, std::size_t l
   const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
   if (missing != nullptr) *missing = !file && errno == ENOENT;
   std::string bytes;
+  // ReadUpTo fills its whole limit first: ask for no more than the file holds
+  // (and a byte, to see a file still growing).
+  struct stat status {};
+  if (file && ::fstat(file.Get(), &status) == 0 && status.st_size >= 0) {
+    limit = std::min(limit, static_cast<std::size_t>(status.st_size) + 1);
+  }
   if (!file || !ReadUpTo(file.Get(), limit, bytes)) {
     reason = "cannot read " + path + ": " + FolderErrorText(errno);
     return std::nullopt;

@@ -130,6 +130,12 @@ TEST(LeagueSignatures, GoodOnlyForTheSameBytesAndKey) {
   flipped[10] ^= 1;
   EXPECT_FALSE(Verify(body, flipped, key->publicKey));
   EXPECT_FALSE(Verify(body, signature->substr(1), key->publicKey));
+  // A day's packet of a busy board is larger than 64 KiB.
+  const std::string large(200'000, 'r');
+  const auto largeSignature = Sign(large, *key, error);
+  ASSERT_TRUE(largeSignature) << error;
+  EXPECT_TRUE(Verify(large, *largeSignature, key->publicKey));
+  EXPECT_FALSE(Verify(large.substr(1), *largeSignature, key->publicKey));
   // A key pair whose halves do not belong together never signs.
   EXPECT_FALSE(Sign(body, KeyPair{key->secret, other->publicKey}, error));
 }

@@ -63,6 +63,14 @@ std::optional<std::string> Exact32(std::optional<std::string> bytes) {
 
 std::string ErrorText(gcry_error_t error) { return gcry_strerror(error); }
 
+// What is signed is the SHA-512 digest of the file's body, not the body: an
+// s-expression of libgcrypt holds at most 64 KiB, and a packet may be larger.
+std::string Digest(std::string_view message) {
+  std::string digest(64, '\0');
+  gcry_md_hash_buffer(GCRY_MD_SHA512, digest.data(), message.data(), message.size());
+  return digest;
+}
+
 }  // namespace
 
 bool SignaturesAvailable() { return Initialise(); }
@@ -105,10 +113,11 @@ std::optional<std::string> Sign(std::string_view message, const KeyPair& key, st
       secret.Out(), nullptr, "(private-key (ecc (curve Ed25519) (flags eddsa) (q %b) (d %b)))",
       static_cast<int>(kPointSize), key.publicKey.data(), static_cast<int>(kPointSize),
       key.secret.data());
+  const std::string digest = Digest(message);
   Sexp data;
   if (e == 0) {
     e = gcry_sexp_build(data.Out(), nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
-                        static_cast<int>(message.size()), message.data());
+                        static_cast<int>(digest.size()), digest.data());
   }
   Sexp signature;
   if (e == 0) e = gcry_pk_sign(signature.Out(), data.Get(), secret.Get());
@@ -138,10 +147,11 @@ bool Verify(std::string_view message, std::string_view signature, std::string_vi
   gcry_error_t e =
       gcry_sexp_build(key.Out(), nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
                       static_cast<int>(kPointSize), publicKey.data());
+  const std::string digest = Digest(message);
   Sexp data;
   if (e == 0) {
     e = gcry_sexp_build(data.Out(), nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
-                        static_cast<int>(message.size()), message.data());
+                        static_cast<int>(digest.size()), digest.data());
   }
   Sexp sig;
   if (e == 0) {
