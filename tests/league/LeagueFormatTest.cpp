@@ -109,7 +109,7 @@ TEST(LeagueFormat, SignatureLineSplitsOffExactly) {
 }
 
 TEST(LeagueSignatures, GoodOnlyForTheSameBytesAndKey) {
-  ASSERT_TRUE(SignaturesAvailable());
+  if (!SignaturesAvailable()) GTEST_SKIP() << "this build has no libgcrypt";
   std::string error;
   const auto key = GenerateKeyPair(error);
   const auto other = GenerateKeyPair(error);

@@ -19,6 +19,7 @@ namespace {
 class LeagueRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!SignaturesAvailable()) GTEST_SKIP() << "this build has no libgcrypt";
     for (const char* f : {"sys", "keys", "out", "in", "hubsys", "hubout", "hubin", "hub"}) {
       ::mkdir(dir.File(f).c_str(), 0700);
     }
@@ -207,6 +208,7 @@ TEST_F(LeagueRun, OldOrForeignTablesAreNotInstalled) {
 }
 
 TEST(LeagueKeys, TheKeyFileIsPrivateAndOutsideTheSystemFolder) {
+  if (!SignaturesAvailable()) GTEST_SKIP() << "this build has no libgcrypt";
   testing::TempDir dir;
   std::string error;
   const KeyPair key = *GenerateKeyPair(error);
