@@ -1,6 +1,9 @@
 #include "league/LeagueQueue.h"
 
+#include <algorithm>
+
 #include "bbs/FolderLock.h"
+#include "league/LeagueConfig.h"
 #include "league/LeagueFiles.h"
 
 namespace gyr::league {
@@ -67,6 +70,23 @@ bool AppendToQueue(const std::string& queuePath, const std::string& board,
   auto queue = DecodeQueue(bytes.value_or(""), board, reason);
   // A damaged queue is kept for the sysop, never overwritten.
   if (!queue) return lost(reason);
+  if (missing) {
+    // A queue made again (a sysop deleted it) must not number results or
+    // packets as ones the hub has already taken: the hub would count such
+    // results as ones it has, and refuse such packets as replays. Packets
+    // are numbered on from the time the queue was made; results from what
+    // the installed table says the hub has.
+    queue->nextPacket = static_cast<std::uint64_t>(std::max<std::int64_t>(1, results.front().when));
+    const std::string folder = queuePath.substr(0, queuePath.rfind('/') + 1);
+    std::string ignored;
+    if (const auto table = ReadLeagueFile(folder + kTableName, 64u << 20, ignored)) {
+      const auto parts = SplitSigned(*table);
+      const auto read = parts ? ParseTableBody(parts->body, ignored) : std::nullopt;
+      for (const BoardLine& line : read ? read->boards : std::vector<BoardLine>{}) {
+        if (line.board == board) queue->nextResult = line.appliedThrough + 1;
+      }
+    }
+  }
   for (const NewResult& r : results) {
     // The packet's limits, so that the queue always reads back.
     std::string player = r.player.substr(0, 32);

@@ -80,6 +80,8 @@ int SyncBoard(const LeagueConfig& config, const LogLine& log, const RunOptions& 
   // The hub's tables: the newest good one is installed.
   const std::string tablePath = config.systemFolder + kTableName;
   std::optional<Table> installed = InstalledTable(config.systemFolder);
+  // A table of a league this board has left says nothing about this one.
+  if (installed && installed->league != config.league) installed.reset();
   for (const std::string& name : FilesEndingWith(config.inbound, kTableSuffix)) {
     const std::string path = config.inbound + name;
     const auto bytes = ReadLeagueFile(path, kFileLimit, reason);

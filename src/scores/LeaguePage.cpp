@@ -45,7 +45,7 @@ void DrawLeaguePage(Visit& visit, const std::string& league) {
   host.MoveCursor(kColumn, kFirstRow);
   host.PrintFormatted("\x06League %s", PlainText(league).c_str());
   const auto table = league::InstalledTable(SystemFolderOf(visit));
-  if (!table || table->places.empty()) {
+  if (!table || table->league != league || table->places.empty()) {
     host.MoveCursor(kColumn, kFirstRow + 2);
     host.PrintFormatted("\x07No league results have come from the hub yet.");
     return;

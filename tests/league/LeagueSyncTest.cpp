@@ -101,6 +101,23 @@ TEST_F(LeagueRun, ResultsReachTheTableAndLeaveTheQueueOnce) {
   EXPECT_EQ(InstalledTable(board.systemFolder)->places.size(), 3u);
 }
 
+TEST_F(LeagueRun, AQueueMadeAgainNumbersOnPastWhatTheHubHas) {
+  Queue({{"ann", "Ann", 900, 100}, {"bob", "Bob", 300, 101}});
+  Sync();
+  Deliver("out/00010064.flo", "hubin");
+  Hub();
+  Deliver("hubout/00010065.flo", "in");
+  ASSERT_EQ(Sync(), 0);
+  ::unlink(dir.File("sys/GYRLEAGUE.Q").c_str());  // the sysop tidied up
+  Queue({{"cy", "Cy", 500, 5000}});
+  ASSERT_EQ(Sync(), 0);
+  Deliver("out/00010064.flo", "hubin");
+  ASSERT_EQ(Hub(), 0);
+  std::string reason;
+  EXPECT_EQ(DecodeHubState(dir.Read("hub/HUB.STATE"), reason)->places.size(), 3u)
+      << "the new result was taken for one the hub had";
+}
+
 TEST_F(LeagueRun, UnsentPacketIsReplacedNotPiledUp) {
   Queue({{"ann", "Ann", 900, 100}});
   ASSERT_EQ(Sync(), 0);
