@@ -123,6 +123,12 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
   if (config.outbound.empty() || config.inbound.empty())
     return fail("Outbound and Inbound are needed");
   if (config.privateKey.empty()) return fail("PrivateKey is missing");
+  const auto keySlash = config.privateKey.rfind('/');
+  const std::string keyFolder =
+      RealFolder(keySlash == std::string::npos ? "." : config.privateKey.substr(0, keySlash + 1));
+  if (!keyFolder.empty() && keyFolder.rfind(config.systemFolder, 0) == 0) {
+    return fail("PrivateKey must not lie in the system folder, which other nodes and users share");
+  }
   if (config.defaultZone == 0) config.defaultZone = config.address.zone;
   if (config.packetFolder.empty()) config.packetFolder = config.systemFolder + "LEAGUE/";
   if (config.badFolder.empty()) config.badFolder = config.packetFolder + "BAD/";

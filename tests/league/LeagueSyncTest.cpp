@@ -224,6 +224,17 @@ TEST_F(LeagueRun, OldOrForeignTablesAreNotInstalled) {
   }
 }
 
+TEST_F(LeagueRun, SettingsNamingAKeyInTheSystemFolderAreRefused) {
+  std::string ini = dir.Read("sys/GYRLEAGUE.INI");
+  ini.replace(ini.find("PrivateKey = "), std::string::npos,
+              "PrivateKey = " + dir.File("sys/sub/board.key") + "\n");
+  ::mkdir(dir.File("sys/sub").c_str(), 0700);
+  dir.Write("sys/GYRLEAGUE.INI", ini);
+  std::string error;
+  EXPECT_FALSE(LoadLeagueConfig(dir.File("sys"), error));
+  EXPECT_NE(error.find("must not lie in the system folder"), std::string::npos) << error;
+}
+
 TEST(LeagueKeys, TheKeyFileIsPrivateAndOutsideTheSystemFolder) {
   if (!SignaturesAvailable()) GTEST_SKIP() << "this build has no libgcrypt";
   testing::TempDir dir;
