@@ -35,6 +35,10 @@ foreach(entry IN LISTS needed)
     # the C library
   elseif(library STREQUAL "libtelnet.so.2")
     string(APPEND depends ", libtelnet2")
+  elseif(library STREQUAL "libgcrypt.so.20")  # the league's signatures, when not linked in
+    string(APPEND depends ", libgcrypt20")
+  elseif(library STREQUAL "libgpg-error.so.0")
+    string(APPEND depends ", libgpg-error0")
   else()
     message(FATAL_ERROR "${CPACK_GYR_BINARY} needs ${library}, which the package cannot name")
   endif()

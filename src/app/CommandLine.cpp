@@ -199,6 +199,23 @@ const Option kOptions[] = {
      [](Parser& p, Value name, Value, CommandLineOptions&) {
        p.SetMode(RunMode::ResetScores, name);
      }},
+    {"--league-keygen", "FILE",
+     "make this board's league key pair in FILE (mode 0600,\n"
+     "outside the system directory); prints the public key",
+     [](Parser& p, Value name, Value value, CommandLineOptions& o) {
+       o.leagueKeyFile = value;
+       p.SetMode(RunMode::LeagueKeygen, name);
+     }},
+    {"--league-sync", nullptr,
+     "send this board's queued results to the league's hub and\n"
+     "install the hub's newest table (GYRLEAGUE.INI)",
+     [](Parser& p, Value name, Value, CommandLineOptions&) {
+       p.SetMode(RunMode::LeagueSync, name);
+     }},
+    {"--league-hub", nullptr, "merge the members' packets and send them the new table",
+     [](Parser& p, Value name, Value, CommandLineOptions&) {
+       p.SetMode(RunMode::LeagueHub, name);
+     }},
     {"--path", "DIR",
      "the system directory with GYR.INI, GYR.WRD and the scores;\n"
      "a local game uses a folder of your own without it, a door\n"
@@ -332,6 +349,9 @@ std::string UsageText() {
          "  gyrandor --scores [--path DIR]\n"
          "  gyrandor --who [--path DIR]\n"
          "  gyrandor --reset-scores [--path DIR]\n"
+         "  gyrandor --league-keygen FILE [--path DIR]\n"
+         "  gyrandor --league-sync [--path DIR] [--log FILE]\n"
+         "  gyrandor --league-hub [--path DIR] [--log FILE]\n"
          "  gyrandor --serve [ADDRESS:]PORT [--path DIR] [--nodes N] [--charset cp437|utf8]\n"
          "                   [--seed N] [--fast] [--idle SECONDS] [--log FILE]\n"
          "                   [--exempt ADDRESS[,ADDRESS...]]\n"

@@ -21,7 +21,10 @@ enum class RunMode {
   Scores,
   Serve,
   Who,
-  ResetScores
+  ResetScores,
+  LeagueKeygen,
+  LeagueSync,
+  LeagueHub
 };
 enum class Charset { Cp437, Utf8 };
 
@@ -50,6 +53,7 @@ struct CommandLineOptions {
   // --socket telnet|raw: what a DOOR32.SYS socket carries; without it the
   // drop file's host decides.
   std::optional<SocketKind> socketKind;
+  std::string leagueKeyFile;  // --league-keygen FILE
 };
 
 // Reads the arguments after the program name; a refusal is one line.

@@ -12,6 +12,7 @@
 #include "app/ActivityList.h"
 #include "app/CommandLine.h"
 #include "app/HostLaunch.h"
+#include "app/LeagueCommands.h"
 #include "app/ScoreList.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
@@ -146,6 +147,12 @@ int main(int argc, char** argv) {
         return RunResetScores(options);
       case gyr::RunMode::Serve:
         return RunServe(options);
+      case gyr::RunMode::LeagueKeygen:
+        return gyr::RunLeagueKeygen(options);
+      case gyr::RunMode::LeagueSync:
+        return gyr::RunLeagueSync(options);
+      case gyr::RunMode::LeagueHub:
+        return gyr::RunLeagueHub(options);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
         return RunCall(gyr::MakeLocalCall(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA),

@@ -54,7 +54,7 @@ void Perform(Visit& visit) {
       Redraw(visit.host, visit.menu);
       break;
     case 1:
-      ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+      ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex, visit.scoreFilePath);
       Redraw(visit.host, visit.menu);
       break;
     default:

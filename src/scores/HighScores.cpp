@@ -7,6 +7,7 @@
 #include "bbs/FolderLock.h"
 #include "bbs/StaleTemporaries.h"
 #include "host/Host.h"
+#include "scores/LeagueResults.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRecords.h"
@@ -17,7 +18,8 @@ namespace {
 
 // One line for the sysop: why the save did not happen and what it would have
 // kept, so that the results can be entered by hand.
-void LogLostResults(Host& host, HighScoreTable& table, const std::string& reason) {
+void LogLostResults(Host& host, const std::string& scoreFilePath, HighScoreTable& table,
+                    const std::string& reason) {
   std::string line = DoorLogLine("high scores not saved (" + reason + ")");
   const auto& submitted = table.submitted;
   if (submitted.empty()) {
@@ -32,7 +34,8 @@ void LogLostResults(Host& host, HighScoreTable& table, const std::string& reason
   }
   host.WriteLog(line);
   // Logged once: a second save on the way out (a hang-up during the
-  // farewell) would only say it again.
+  // farewell) would only say it again. The league hears of them all the same.
+  QueueLeagueResults(host, scoreFilePath, table);
   table.submitted.clear();
 }
 
@@ -72,11 +75,12 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
                     const LockWait& wait) {
   switch (ScoreFileStatus(scoreFilePath)) {
     case ScoreFileState::ReadOnly:
-      // The sysop keeps the file as it is, but must still see what is lost.
+      // The sysop keeps the file as it is, but must still see what is lost;
+      // the league still hears of the results.
       if (table.submitted.empty()) return;
-      return LogLostResults(host, table, "GYR.STF is read-only");
+      return LogLostResults(host, scoreFilePath, table, "GYR.STF is read-only");
     case ScoreFileState::Refused:
-      return LogLostResults(host, table,
+      return LogLostResults(host, scoreFilePath, table,
                             IsSymbolicLink(scoreFilePath)
                                 ? "GYR.STF is a symbolic link"
                                 : "GYR.STF is not a regular file or cannot be looked at");
@@ -90,7 +94,7 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
   // lock, so that the other node's result stays.
   for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
     const FolderLock lock(ScoreLockPath(scoreFilePath), wait);
-    if (!lock.Held()) return LogLostResults(host, table, lock.Reason());
+    if (!lock.Held()) return LogLostResults(host, scoreFilePath, table, lock.Reason());
     if (attempt == 0) RemoveLeftOverTemporaries(scoreFilePath, wait.staleMs);
 
     // Another node may have saved since this visit loaded: its results stay,
@@ -99,7 +103,8 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
     const auto read = ReadScoreFile(scoreFilePath);
     const ScoreFileStamp merged = StampOf(scoreFilePath);
     if (!read && read.Code() != ENOENT) {
-      return LogLostResults(host, table, "cannot read GYR.STF: " + FolderErrorText(read.Code()));
+      return LogLostResults(host, scoreFilePath, table,
+                            "cannot read GYR.STF: " + FolderErrorText(read.Code()));
     }
     const std::optional<std::string> now = read ? std::optional<std::string>(*read) : std::nullopt;
     if (!table.loaded || now != table.loadedBytes) {
@@ -123,12 +128,13 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
       table.slots = fresh.slots;
       table.loaded = true;
       table.loadedBytes = bytes;
+      QueueLeagueResults(host, scoreFilePath, table);
       table.submitted.clear();
       return;
     }
-    if (!overtaken) return LogLostResults(host, table, replaced.Error());
+    if (!overtaken) return LogLostResults(host, scoreFilePath, table, replaced.Error());
   }
-  LogLostResults(host, table,
+  LogLostResults(host, scoreFilePath, table,
                  "another node took the lock over " + std::to_string(kMergeAttempts) +
                      " times during the save");
 }

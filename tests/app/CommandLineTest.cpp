@@ -176,6 +176,15 @@ TEST(CommandLine, ReadsGoodCommandLines) {
        }},
       {"--socket telnet --dropfile door32.sys",
        [](const CommandLineOptions& o) { EXPECT_EQ(o.socketKind, SocketKind::Telnet); }},
+      {"--league-keygen /home/bbs/k --path /bbs",
+       [](const CommandLineOptions& o) {
+         EXPECT_EQ(o.mode, RunMode::LeagueKeygen);
+         EXPECT_EQ(o.leagueKeyFile, "/home/bbs/k");
+         EXPECT_EQ(o.path, "/bbs");
+       }},
+      {"--league-sync --path /bbs --log x",
+       [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::LeagueSync); }},
+      {"--league-hub", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::LeagueHub); }},
       {"--help", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Help); }},
       {"--version", [](const CommandLineOptions& o) { EXPECT_EQ(o.mode, RunMode::Version); }},
   };
@@ -208,6 +217,8 @@ TEST(CommandLine, RefusesBadCommandLinesWithOneLine) {
       {"--local --charset latin1", "--charset must be cp437 or utf8"},
       {"--local --dropfile x", "cannot be combined"},
       {"--dropfile", "--dropfile needs a value"},
+      {"--league-keygen", "--league-keygen needs a value"},
+      {"--league-sync --league-hub", "cannot be combined"},
       {"--format-puzzles", "--format-puzzles needs a value"},
       {"--check-puzzles a.wrd --format-puzzles b.txt", "cannot be combined with --check-puzzles"},
       {"--serve", "--serve needs a value"},

@@ -86,7 +86,7 @@ class HighScoreScreenTest : public ::testing::Test {
 
 TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
   LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex, visit.scoreFilePath);
   const auto fixture = testing::ScreenFixture::Load(
       testing::ScreenFixture::SourcePath("door/fixtures/high_scores_default.txt"));
   EXPECT_EQ(testing::CompareScreen(host.Screen(), fixture), "") << host.Screen().Dump();
@@ -98,7 +98,7 @@ TEST_F(HighScoreScreenTest, ListsTheDefaultTableInTheWorkArea) {
 
 TEST_F(HighScoreScreenTest, TellsOtherNodesBeforeTheListAppears) {
   LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex, visit.scoreFilePath);
   EXPECT_EQ(host.activityAtFirstMove, "Gyrandor : High scores");
   EXPECT_EQ(host.activityInPause, "Gyrandor : High scores");
 }
@@ -110,7 +110,7 @@ TEST_F(HighScoreScreenTest, NamesAndScoresStandInTheirColumns) {
       Entry("Esc\x1B[2J\x07", 7),                  // controls shown, never obeyed
   });
   SubmitScore(visit.highScores, "123456789012345678901234567890", 5);
-  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex, visit.scoreFilePath);
   const auto& screen = host.Screen();
   EXPECT_EQ(screen.Text(5, 10, 50), " 1.  Bo                        4294967295");
   EXPECT_EQ(screen.Text(6, 10, 50), " 2.  ABCDEFGHIJKLMNOPQRSTUVWXY    123456 ");
@@ -130,7 +130,7 @@ TEST_F(HighScoreScreenTest, ThrowsAwayKeysBeforeAndAfterThePause) {
   host.QueueKey('\r');   // the key the pause waits for
   host.QueueKeys("cd");  // left over when the pause returns
   host.QueueEmptyPolls(1);
-  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex);
+  ShowHighScores(visit.host, visit.highScores, visit.settings.enterPex, visit.scoreFilePath);
   EXPECT_EQ(host.firstKeyInPause, '\r');
   EXPECT_TRUE(host.ScriptDone());
 }

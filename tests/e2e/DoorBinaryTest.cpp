@@ -491,6 +491,57 @@ TEST_F(DoorBinary, OnSocketNameWithByte255ReachesTheHighScoresDoubledOnTheWire) 
   EXPECT_EQ(scores.substr(0, name.size() + 1), name + std::string(1, '\0'));
 }
 
+TEST_F(DoorBinary, InALeagueTheGameIsQueuedAndLTurnsToTheLeaguesPageInBothCharsets) {
+  WriteSystemFile("GYRLEAGUE.INI",
+                  "League = fsx\nBoard = HOME\nAddress = 21:1/101\nHub = 21:1/100\n"
+                  "Outbound = /nonexistent/out\nInbound = /nonexistent/in\n"
+                  "PrivateKey = /nonexistent/key\n");
+  // The hub's table as --league-sync installs it; the door shows it, a name
+  // of another board with a terminal control in it among the places.
+  WriteSystemFile("GYRLEAGUE.TBL",
+                  "gyrandor-league-table 1\nleague fsx\ntable 4\ntime 0\n"
+                  "place BETA 987654 1 1 4265611b5b324a\nend 0 1\nsignature " +
+                      std::string(128, '0') + "\n");
+  const struct {
+    const char* charset;
+    std::string dot;  // a control byte as the caller sees it
+  } charsets[] = {{"cp437", "\xFA"}, {"utf8", "\xC2\xB7"}};
+  for (const auto& c : charsets) {
+    SCOPED_TRACE(c.charset);
+    std::uint32_t expected = 0;
+    const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+    SocketLine line;
+    ASSERT_GE(line.doorEnd, 0);
+    auto door =
+        StartOnSocket(line, "annie", {"--seed", std::to_string(seed), "--charset", c.charset});
+    ASSERT_TRUE(door->Started());
+    Wire caller{line.peer, line.peer};
+    ASSERT_TRUE(line.peer.WaitFor(testing::kAtPause, 5s)) << door->Errors().Data();
+    ASSERT_TRUE(caller.Step("\r", testing::kAtMenu));
+    ASSERT_EQ(testing::PlayToQuestion(caller, "T"), "");
+    ASSERT_TRUE(caller.Step("N", testing::kAtMenu));
+    ASSERT_TRUE(caller.Step("6", "View"));
+    ASSERT_TRUE(caller.Step("\r", "[L] turns the page"));
+    const std::size_t pageStart = line.peer.Mark();
+    ASSERT_TRUE(caller.Step("L", "987654"));
+    const std::string page = line.peer.Data().substr(pageStart);
+    EXPECT_NE(page.find("League fsx"), std::string::npos);
+    EXPECT_NE(page.find("Bea" + c.dot + "[2J @ BETA"), std::string::npos);
+    EXPECT_EQ(page.find("\x1b[2J"), std::string::npos) << "a name's control reached the caller";
+    ASSERT_TRUE(caller.Step("\r", "View"));
+    ASSERT_TRUE(caller.Step("\x1b", testing::kAtFarewell));
+    const auto status = door->Wait(5s);
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+    line.peer.WaitForEnd(2s);
+  }
+  // Both visits' games are in the board's league queue, once each.
+  const std::string queue = ReadSystemFile("GYRLEAGUE.Q");
+  EXPECT_NE(queue.find("result 1 "), std::string::npos) << queue;
+  EXPECT_NE(queue.find("result 2 "), std::string::npos) << queue;
+  EXPECT_EQ(queue.find("result 3 "), std::string::npos) << queue;
+  EXPECT_NE(queue.find(" 616e6e6965 616e6e6965\n"), std::string::npos) << queue;
+}
+
 // Synchronet hands a socket door a raw pass-through and does the telnet work
 // itself; other hosts hand over the caller's telnet socket. Either way the
 // caller's telnet client gets a 0xFF of the door's once (doubled once on its

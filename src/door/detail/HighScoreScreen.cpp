@@ -1,5 +1,6 @@
 #include "door/detail/HighScoreScreen.h"
 
+#include "door/detail/LeaguePage.h"
 #include "host/Host.h"
 #include "scores/HighScoreTable.h"
 #include "scores/ScoreRecords.h"
@@ -9,10 +10,9 @@
 #include "term/PlainText.h"
 
 namespace gyr {
+namespace {
 
-void ShowHighScores(Host& host, const HighScoreTable& table, std::string_view pausePrompt) {
-  SetActivity(host, "Gyrandor : High scores");
-  ClearWorkArea(host);
+void DrawPlaces(Host& host, const HighScoreTable& table) {
   for (int place = 1; place <= kHighScorePlaces; ++place) {
     const HighScoreEntry& entry = table.slots[static_cast<std::size_t>(place - 1)];
     // A caller's name is shown, never obeyed: no byte of it reaches another
@@ -23,11 +23,26 @@ void ShowHighScores(Host& host, const HighScoreTable& table, std::string_view pa
     host.PrintFormatted("\x04%2d.  \x07%-25.25s \x06%9u", place, name.c_str(),
                         static_cast<unsigned>(entry.score));
   }
+}
+
+}  // namespace
+
+void ShowHighScores(Host& host, const HighScoreTable& table, std::string_view pausePrompt,
+                    const std::string& scoreFilePath) {
+  SetActivity(host, "Gyrandor : High scores");
+  ClearWorkArea(host);
+  DrawPlaces(host, table);
   host.MoveCursor(1, 22);
   // Keys typed while the list was drawn, or left over from the pause, must
   // not reach the main menu.
   FlushKeys(host);
-  host.WaitForEnter(pausePrompt);
+  // With a league, L turns to its page; without one, the host's pause.
+  if (!WaitWithLeaguePage(host, pausePrompt, scoreFilePath, [&] {
+        ClearWorkArea(host);
+        DrawPlaces(host, table);
+      })) {
+    host.WaitForEnter(pausePrompt);
+  }
   FlushKeys(host);
 }
 

@@ -1,0 +1,196 @@
+#include "league/LeagueConfig.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "bbs/FolderFile.h"
+#include "league/Ed25519.h"
+#include "league/LeagueFiles.h"
+#include "league/LeagueFormat.h"
+
+namespace gyr::league {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+  return text;
+}
+
+std::optional<std::string> Key32(const std::string& hex) {
+  auto bytes = FromHex(Lower(hex));
+  if (!bytes || bytes->size() != kPublicKeySize) return std::nullopt;
+  return bytes;
+}
+
+// The canonical real path of a folder or of a file's folder, for telling
+// whether the key lies inside the system folder.
+std::string RealFolder(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string result = WithSlash(real);
+  std::free(real);
+  return result;
+}
+
+}  // namespace
+
+std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, std::string& error,
+                                             bool* missing) {
+  LeagueConfig config;
+  // Absolute, for the paths the mailer's .flo lines name.
+  config.systemFolder = RealFolder(systemFolder);
+  if (config.systemFolder.empty()) config.systemFolder = WithSlash(systemFolder);
+  const std::string path = config.systemFolder + kConfigName;
+  const auto bytes = ReadLeagueFile(path, 1u << 20, error, missing);
+  if (!bytes) return std::nullopt;
+  std::istringstream lines(*bytes);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) -> std::optional<LeagueConfig> {
+    error = path + " line " + std::to_string(number) + ": " + why;
+    return std::nullopt;
+  };
+  bool hasAddress = false, hasHub = false;
+  while (std::getline(lines, line)) {
+    ++number;
+    line = Trim(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) return fail("not \"Key = Value\"");
+    const std::string key = Lower(Trim(line.substr(0, equals)));
+    const std::string value = Trim(line.substr(equals + 1));
+    if (key == "league" || key == "board") {
+      if (!IsLeagueName(value)) return fail(key + " must be 1 to 32 of A-Z a-z 0-9 . _ -");
+      (key == "league" ? config.league : config.board) = value;
+    } else if (key == "address" || key == "hub") {
+      const auto address = ParseFtnAddress(value);
+      if (!address) return fail("\"" + value + "\" is no FTN address (zone:net/node)");
+      (key == "address" ? config.address : config.hub) = *address;
+      (key == "address" ? hasAddress : hasHub) = true;
+    } else if (key == "hubkey") {
+      const auto k = Key32(value);
+      if (!k) return fail("HubKey must be 64 hex digits");
+      config.hubKey = *k;
+    } else if (key == "outbound") {
+      config.outbound = value;
+    } else if (key == "inbound") {
+      config.inbound = WithSlash(value);
+    } else if (key == "defaultzone") {
+      const auto z = ParseFtnAddress(value + ":0/0");
+      if (!z) return fail("DefaultZone must be a zone number");
+      config.defaultZone = z->zone;
+    } else if (key == "privatekey") {
+      config.privateKey = value;
+    } else if (key == "packets") {
+      config.packetFolder = WithSlash(value);
+    } else if (key == "badfolder") {
+      config.badFolder = WithSlash(value);
+    } else if (key == "hubfolder") {
+      config.hubFolder = WithSlash(value);
+    } else if (key == "member") {
+      std::istringstream fields(value);
+      std::string board, address, hex, extra;
+      fields >> board >> address >> hex >> extra;
+      const auto a = ParseFtnAddress(address);
+      const auto k = Key32(hex);
+      if (!IsLeagueName(board) || !a || !k || !extra.empty()) {
+        return fail("Member must be \"BOARD ZONE:NET/NODE PUBLICKEY\"");
+      }
+      for (const Member& m : config.members) {
+        if (m.board == board) return fail("the member " + board + " is named twice");
+      }
+      config.members.push_back({board, *a, *k});
+    } else {
+      return fail("unknown key \"" + key + "\"");
+    }
+  }
+  number = 0;
+  if (config.league.empty()) return fail("League is missing");
+  if (config.board.empty()) return fail("Board is missing");
+  if (!hasAddress) return fail("Address is missing");
+  if (!hasHub) return fail("Hub is missing");
+  if (config.outbound.empty() || config.inbound.empty())
+    return fail("Outbound and Inbound are needed");
+  if (config.privateKey.empty()) return fail("PrivateKey is missing");
+  const auto keySlash = config.privateKey.rfind('/');
+  const std::string keyFolder =
+      RealFolder(keySlash == std::string::npos ? "." : config.privateKey.substr(0, keySlash + 1));
+  if (!keyFolder.empty() && keyFolder.rfind(config.systemFolder, 0) == 0) {
+    return fail("PrivateKey must not lie in the system folder, which other nodes and users share");
+  }
+  if (config.defaultZone == 0) config.defaultZone = config.address.zone;
+  if (config.packetFolder.empty()) config.packetFolder = config.systemFolder + "LEAGUE/";
+  if (config.badFolder.empty()) config.badFolder = config.packetFolder + "BAD/";
+  return config;
+}
+
+std::optional<KeyPair> LoadKeyFile(const std::string& path, std::string& error) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    error = "cannot read the private key " + path + ": " + FolderErrorText(errno);
+    return std::nullopt;
+  }
+  if ((status.st_mode & 077) != 0) {
+    error = "the private key " + path + " may be read by others: chmod 600 it";
+    return std::nullopt;
+  }
+  const auto bytes = ReadLeagueFile(path, 4096, error);
+  if (!bytes) return std::nullopt;
+  std::istringstream lines(*bytes);
+  std::string magic, tag1, hex1, tag2, hex2;
+  std::getline(lines, magic);
+  lines >> tag1 >> hex1 >> tag2 >> hex2;
+  const auto publicKey = Key32(hex1);
+  const auto secret = Key32(hex2);
+  if (magic != "gyrandor-league-key 1" || tag1 != "public" || tag2 != "secret" || !publicKey ||
+      !secret) {
+    error = path + " is no league key file";
+    return std::nullopt;
+  }
+  return KeyPair{*secret, *publicKey};
+}
+
+bool WriteKeyFile(const std::string& path, const std::string& systemFolder, const KeyPair& key,
+                  std::string& error) {
+  const std::string slash =
+      path.rfind('/') == std::string::npos ? "./" : path.substr(0, path.rfind('/') + 1);
+  const std::string folder = RealFolder(slash);
+  const std::string system = systemFolder.empty() ? "" : RealFolder(systemFolder);
+  if (folder.empty()) {
+    error = "cannot find the folder of " + path;
+    return false;
+  }
+  if (!system.empty() && folder.rfind(system, 0) == 0) {
+    error = "the private key must not lie in the system folder " + system +
+            ", which other nodes and users share";
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot create " + path + ": " + FolderErrorText(errno);
+    return false;
+  }
+  UniqueFd file(fd);
+  ::fchmod(fd, 0600);
+  const std::string text = "gyrandor-league-key 1\npublic " + ToHex(key.publicKey) + "\nsecret " +
+                           ToHex(key.secret) + "\n";
+  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+    error = "cannot write " + path + ": " + FolderErrorText(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gyr::league
