@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "bbs/FolderNames.h"
+
 namespace gyr {
 namespace {
 
@@ -26,14 +28,11 @@ std::optional<std::string> ReadDisplayFile(const std::string& directory, std::st
   wanted.push_back(Upper(name) + ".ASC");
   wanted.push_back(Upper(name));
 
-  std::error_code error;
-  std::vector<std::filesystem::path> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (entry.is_regular_file(error)) entries.push_back(entry.path());
-  }
+  const std::vector<std::string> entries = RegularFileNames(directory);
   for (const auto& target : wanted) {
-    for (const auto& path : entries) {
-      if (Upper(path.filename().string()) != target) continue;
+    for (const auto& entry : entries) {
+      if (Upper(entry) != target) continue;
+      const std::filesystem::path path = std::filesystem::path(directory) / entry;
       std::ifstream file(path, std::ios::binary);
       if (!file) continue;
       std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

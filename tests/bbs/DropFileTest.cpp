@@ -327,12 +327,18 @@ TEST(DropFile, AFileOver64KiBIsRefusedAndOneOf64KiBIsRead) {
   }
 }
 
-TEST(DropFile, ADirectoryIsNotADropFile) {
+// A folder or a FIFO in the drop file's place is refused at once: a FIFO
+// with no writer must not hold the door before it starts.
+TEST(DropFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   testing::TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("DOOR.SYS").c_str(), 0700), 0);
-  std::string error;
-  EXPECT_FALSE(ReadDropFile(dir.File("DOOR.SYS"), error).has_value());
-  EXPECT_EQ(error, "cannot read drop file " + dir.File("DOOR.SYS"));
+  ASSERT_EQ(::mkfifo(dir.File("DOOR32.SYS").c_str(), 0600), 0);
+  for (const char* name : {"DOOR.SYS", "DOOR32.SYS"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(ReadDropFile(dir.File(name), error).has_value());
+    EXPECT_EQ(error, "cannot read drop file " + dir.File(name));
+  }
 }
 
 }  // namespace
