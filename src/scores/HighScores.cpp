@@ -80,8 +80,13 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
   }
 
   const std::string bytes = EncodeScoreRecords(fresh);
+  // Most visits enter nothing: a file that already holds these very bytes is
+  // left as it is, with no temporary file, sync or rename before the farewell.
+  const bool unchanged = now == bytes && ScoreFileHolds(visit.ScoreFilePath, bytes);
   std::string reason;
-  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
+  if (!unchanged && !ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) {
+    return LogLostResults(visit, reason);
+  }
 
   // Saved: what is on disk is now this visit's starting point, so a second
   // save (a hang-up during the farewell) enters nothing twice.

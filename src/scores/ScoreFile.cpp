@@ -21,6 +21,13 @@ std::optional<std::string> ReadScoreFile(const std::string& path, int* error) {
   return bytes;
 }
 
+bool ScoreFileHolds(const std::string& path, std::string_view bytes) {
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
+  std::string held;
+  // One byte more than wanted tells a longer file.
+  return file && ReadUpTo(file.Get(), bytes.size() + 1, held) && held == bytes;
+}
+
 ScoreFileState ScoreFileStatus(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {

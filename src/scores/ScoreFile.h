@@ -15,6 +15,9 @@ namespace gyr {
 // given, gets the errno of the failure (ENOENT: there is no file).
 std::optional<std::string> ReadScoreFile(const std::string& path, int* error = nullptr);
 
+// True when the file at path holds exactly bytes, no more and no less.
+bool ScoreFileHolds(const std::string& path, std::string_view bytes);
+
 enum class ScoreFileState {
   Missing,   // created by the save
   Writable,  // replaced by the save
