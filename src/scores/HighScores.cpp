@@ -1,6 +1,10 @@
 #include "scores/HighScores.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "bbs/FolderFile.h"
 #include "host/Host.h"
@@ -29,6 +33,47 @@ void LogLostResults(Visit& visit, const std::string& reason) {
   // Logged once: a second save on the way out (a hang-up during the
   // farewell) would only say it again.
   visit.highScores.submitted.clear();
+}
+
+// The table to save, given what GYR.STF holds now: another node may have
+// saved since this visit loaded; its results stay, and this visit's enter by
+// the same rules, in the order they were played.
+HighScoreTable Merged(const HighScoreTable& table, const std::optional<std::string>& now) {
+  HighScoreTable fresh = table;
+  if (!table.loaded || now != table.loadedBytes) {
+    DecodeScoreRecords(now.value_or(std::string()), fresh);
+    for (const SubmittedResult& result : table.submitted) {
+      EnterScore(fresh, result.name, result.score);
+    }
+  }
+  return fresh;
+}
+
+// What is on disk is now this visit's starting point, so that a second save
+// (a hang-up during the farewell) enters nothing twice.
+void Saved(HighScoreTable& table, const HighScoreTable& fresh, std::string bytes) {
+  table.slots = fresh.slots;
+  table.loaded = true;
+  table.loadedBytes = std::move(bytes);
+  table.submitted.clear();
+}
+
+// Most visits enter nothing: when GYR.STF already holds exactly the list
+// this visit would write, it is left alone, with no lock, temporary file,
+// sync or rename before the farewell. No lock is needed to tell: a save
+// renames a whole file into place, so the read sees one node's whole list,
+// and when this visit's results change nothing in it there is nothing of
+// this visit to lose.
+bool AlreadySaved(Visit& visit) {
+  HighScoreTable& table = visit.highScores;
+  const std::optional<std::string> held = ReadWholeScoreFile(visit.ScoreFilePath);
+  if (!held) return false;  // missing or unreadable: the locked save sees to it
+  const std::optional<std::string> now = held->substr(0, std::min(held->size(), kScoreFileSize));
+  const HighScoreTable fresh = Merged(table, now);
+  std::string bytes = EncodeScoreRecords(fresh);
+  if (bytes != *held) return false;
+  Saved(table, fresh, std::move(bytes));
+  return true;
 }
 
 }  // namespace
@@ -61,39 +106,22 @@ void SaveHighScores(Visit& visit, const LockWait& wait) {
     case ScoreFileState::Writable:
       break;
   }
+  if (AlreadySaved(visit)) return;
   const FolderLock lock(ScoreLockPath(visit.ScoreFilePath), wait);
   if (!lock.Held()) return LogLostResults(visit, lock.Reason());
 
-  // Another node may have saved since this visit loaded: its results stay,
-  // and this visit's enter by the same rules, in the order they were played.
-  HighScoreTable fresh = table;
   int error = 0;
   const std::optional<std::string> now = ReadScoreFile(visit.ScoreFilePath, &error);
   if (!now && error != ENOENT) {
     return LogLostResults(visit, "cannot read GYR.STF: " + FolderErrorText(error));
   }
-  if (!table.loaded || now != table.loadedBytes) {
-    DecodeScoreRecords(now.value_or(std::string()), fresh);
-    for (const SubmittedResult& result : table.submitted) {
-      EnterScore(fresh, result.name, result.score);
-    }
-  }
+  const HighScoreTable fresh = Merged(table, now);
 
   const std::string bytes = EncodeScoreRecords(fresh);
-  // Most visits enter nothing: a file that already holds these very bytes is
-  // left as it is, with no temporary file, sync or rename before the farewell.
-  const bool unchanged = now == bytes && ScoreFileHolds(visit.ScoreFilePath, bytes);
   std::string reason;
-  if (!unchanged && !ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) {
-    return LogLostResults(visit, reason);
-  }
+  if (!ReplaceScoreFile(visit.ScoreFilePath, bytes, reason)) return LogLostResults(visit, reason);
 
-  // Saved: what is on disk is now this visit's starting point, so a second
-  // save (a hang-up during the farewell) enters nothing twice.
-  table.slots = fresh.slots;
-  table.loaded = true;
-  table.loadedBytes = bytes;
-  table.submitted.clear();
+  Saved(table, fresh, bytes);
 }
 
 void SaveHighScoresAfterHangUp(Visit& visit) {

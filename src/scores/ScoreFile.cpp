@@ -21,11 +21,11 @@ std::optional<std::string> ReadScoreFile(const std::string& path, int* error) {
   return bytes;
 }
 
-bool ScoreFileHolds(const std::string& path, std::string_view bytes) {
+std::optional<std::string> ReadWholeScoreFile(const std::string& path) {
   const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
-  std::string held;
-  // One byte more than wanted tells a longer file.
-  return file && ReadUpTo(file.Get(), bytes.size() + 1, held) && held == bytes;
+  std::string bytes;
+  if (!file || !ReadUpTo(file.Get(), kScoreFileSize + 1, bytes)) return std::nullopt;
+  return bytes;
 }
 
 ScoreFileState ScoreFileStatus(const std::string& path) {

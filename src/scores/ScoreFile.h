@@ -15,8 +15,9 @@ namespace gyr {
 // given, gets the errno of the failure (ENOENT: there is no file).
 std::optional<std::string> ReadScoreFile(const std::string& path, int* error = nullptr);
 
-// True when the file at path holds exactly bytes, no more and no less.
-bool ScoreFileHolds(const std::string& path, std::string_view bytes);
+// As ReadScoreFile, but one byte more than a whole list when the file has
+// it, so that a file longer than ten records does not pass for one.
+std::optional<std::string> ReadWholeScoreFile(const std::string& path);
 
 enum class ScoreFileState {
   Missing,   // created by the save
