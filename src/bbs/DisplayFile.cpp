@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bbs/FolderNames.h"
 #include "bbs/FolderRead.h"
 
 namespace gyr {
@@ -28,17 +29,13 @@ std::optional<std::string> ReadDisplayFile(const std::string& directory, std::st
   wanted.push_back(Upper(name));
 
   // Names only: what each one is, is judged when it is opened.
-  std::error_code error;
-  std::vector<std::filesystem::path> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    entries.push_back(entry.path());
-  }
+  const std::vector<std::string> entries = FolderEntryNames(directory);
   for (const auto& target : wanted) {
-    for (const auto& path : entries) {
-      const std::string file = path.filename().string();
+    for (const auto& file : entries) {
       if (Upper(file) != target) continue;
+      const std::string path = (std::filesystem::path(directory) / file).string();
       std::string bytes;
-      if (!ReadFolderFile(path.string(), kDisplayFileBound, bytes)) {
+      if (!ReadFolderFile(path, kDisplayFileBound, bytes)) {
         if (refusal != nullptr && refusal->empty() && IsRefusal(errno)) {
           *refusal = file + " is not shown: " + ReadRefusalText(errno);
         }

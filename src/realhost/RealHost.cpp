@@ -10,6 +10,7 @@
 #include "bbs/LogFile.h"
 #include "realhost/ControlColours.h"
 #include "realhost/ProcessEntropy.h"
+#include "realhost/WaitUpkeep.h"
 
 namespace gyr {
 namespace {
@@ -199,6 +200,7 @@ int RealHost::TakeKey() {
   lastKeyMs_ = clock_->MonotonicMs();
   emptyPolls_ = 0;
   idleWarned_ = false;
+  settled_ = false;
   if (noticeUp_) {
     noticeUp_ = false;
     // A warning gives way to what row 24 held before it (already clean).
@@ -208,11 +210,23 @@ int RealHost::TakeKey() {
       ReturnTo(WriteRow24(row24Text_, kPromptColour));
     }
   }
-  return decoder_.Next();
+  const int key = decoder_.Next();
+  // After an ESC the door polls for the rest of a cursor sequence (see
+  // kEscWaitPolls); any other key ends such a wait.
+  escPollsLeft_ = key == 0x1B ? kEscWaitPolls : 0;
+  escWaitOver_ = false;
+  escWaitEndMs_ = lastKeyMs_ + kEscWaitMs;
+  return key;
 }
 
 int RealHost::PollKey() {
   CheckSignal();
+  if (escWaitOver_ && escPollsLeft_ > 0 && !decoder_.HasKey()) {
+    // The wait after an ESC has had its time on the clock: the door's polls
+    // that are left of it get their 0 at once, without a look at the line.
+    --escPollsLeft_;
+    return 0;
+  }
   if (!decoder_.HasKey()) ReadInput(0);
   if (!decoder_.HasKey()) {
     // A poll that has just sent output answers 0 at once: what the caller
@@ -226,14 +240,7 @@ int RealHost::PollKey() {
     ReadInput(EmptyPollWaitMs());
     CheckSignal();
   }
-  const int key = TakeKey();
-  if (key == 0x1B) {
-    escPollsLeft_ = kEscWaitPolls;
-    escWaitEndMs_ = clock_->MonotonicMs() + kEscWaitMs;
-  } else if (key != 0) {
-    escPollsLeft_ = 0;
-  }
-  return key;
+  return TakeKey();
 }
 
 int RealHost::EmptyPollWaitMs() {
@@ -244,13 +251,31 @@ int RealHost::EmptyPollWaitMs() {
   // byte comes, which costs nothing while the caller thinks.
   if (escPollsLeft_ > 0) {
     --escPollsLeft_;
-    return static_cast<int>(std::max<std::int64_t>(0, escWaitEndMs_ - clock_->MonotonicMs()));
+    const std::int64_t left = escWaitEndMs_ - clock_->MonotonicMs();
+    if (left <= 0) escWaitOver_ = true;
+    return static_cast<int>(std::max<std::int64_t>(0, left));
   }
   if (emptyPolls_ < kPromptPolls) {
     ++emptyPolls_;
     return 0;
   }
+  BeforeLongWait();
   return MsUntilDue();
+}
+
+void RealHost::BeforeLongWait() {
+  if (settled_) return;
+  settled_ = true;
+  // Done while the caller thinks, so that neither costs the caller a wait:
+  // the first exception of a process prepares the unwinder's tables, which
+  // would otherwise delay the hang-up that ends the visit; and what the
+  // drawing before this wait freed goes back to the system rather than
+  // staying with every idle door.
+  if (!unwinderWarm_) {
+    unwinderWarm_ = true;
+    WarmUnwinder();
+  }
+  ReturnFreedMemory();
 }
 
 int RealHost::MsUntilDue() {
@@ -276,6 +301,7 @@ int RealHost::WaitKey() {
     if (decoder_.HasKey()) return TakeKey();
     Flush();
     CheckLimits();
+    BeforeLongWait();
     ReadInput(MsUntilDue());
   }
 }

@@ -134,6 +134,8 @@ class RealHost final : public Host {
   int TakeKey();
   // How long an empty poll waits on the line (see kEscWaitMs, kPromptPolls).
   int EmptyPollWaitMs();
+  // Once per quiet spell, before the host sleeps on the line: see WaitUpkeep.
+  void BeforeLongWait();
   // Time until the idle warning, the idle limit or the time limit is due,
   // at most kLongestWaitMs.
   int MsUntilDue();
@@ -173,6 +175,9 @@ class RealHost final : public Host {
   int emptyPolls_ = 0;    // empty polls since the last key or output
   int escPollsLeft_ = 0;  // polls of the door's wait after an ESC
   std::int64_t escWaitEndMs_ = 0;
+  bool escWaitOver_ = false;  // kEscWaitMs have gone: the rest of those polls get 0 at once
+  bool settled_ = false;      // BeforeLongWait has run since the last key
+  bool unwinderWarm_ = false;
   std::int64_t lastKeyMs_ = 0;
   std::optional<std::int64_t> deadlineMs_;
   bool idleWarned_ = false;

@@ -1,6 +1,10 @@
 #include "scores/HighScores.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "bbs/ActivityFile.h"
 #include "bbs/FolderFile.h"
@@ -55,6 +59,49 @@ void RemoveLeftOverTemporaries(const std::string& scoreFilePath, int staleMs) {
   RemoveStaleTemporaries(folder, held + ".", ".FREE", staleMs);
 }
 
+// The table to save, given what GYR.STF holds now: another node may have
+// saved since this visit loaded; its results stay, and this visit's enter by
+// the same rules, in the order they were played.
+HighScoreTable Merged(const HighScoreTable& table, const std::optional<std::string>& now) {
+  HighScoreTable fresh = table;
+  if (!table.loaded || now != table.loadedBytes) {
+    DecodeScoreRecords(now.value_or(std::string()), fresh);
+    for (const SubmittedResult& result : table.submitted) {
+      EnterScore(fresh, result.name, result.score);
+    }
+  }
+  return fresh;
+}
+
+// What is on disk is now this visit's starting point, so that a second save
+// (a hang-up during the farewell) enters nothing twice; the league hears of
+// the results.
+void Saved(Host& host, const std::string& scoreFilePath, HighScoreTable& table,
+           const HighScoreTable& fresh, std::string bytes) {
+  table.slots = fresh.slots;
+  table.loaded = true;
+  table.loadedBytes = std::move(bytes);
+  QueueLeagueResults(host, scoreFilePath, table);
+  table.submitted.clear();
+}
+
+// Most visits enter nothing: when GYR.STF already holds exactly the list
+// this visit would write, it is left alone, with no lock, temporary file,
+// sync or rename before the farewell. No lock is needed to tell: a save
+// renames a whole file into place, so the read sees one node's whole list,
+// and when this visit's results change nothing in it there is nothing of
+// this visit to lose.
+bool AlreadySaved(Host& host, const std::string& scoreFilePath, HighScoreTable& table) {
+  const std::optional<std::string> held = ReadWholeScoreFile(scoreFilePath);
+  if (!held) return false;  // missing or unreadable: the locked save sees to it
+  const std::optional<std::string> now = held->substr(0, std::min(held->size(), kScoreFileSize));
+  const HighScoreTable fresh = Merged(table, now);
+  std::string bytes = EncodeScoreRecords(fresh);
+  if (bytes != *held) return false;
+  Saved(host, scoreFilePath, table, fresh, std::move(bytes));
+  return true;
+}
+
 }  // namespace
 
 void LoadHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable& table) {
@@ -88,6 +135,7 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
     case ScoreFileState::Writable:
       break;
   }
+  if (AlreadySaved(host, scoreFilePath, table)) return;
   // A fallback lock whose holder was stopped past the stale bound is taken
   // over: the save then finds, right before its rename, that the lock or the
   // file is no longer what it merged with, and merges again under a fresh
@@ -97,24 +145,16 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
     if (!lock.Held()) return LogLostResults(host, scoreFilePath, table, lock.Reason());
     if (attempt == 0) RemoveLeftOverTemporaries(scoreFilePath, wait.staleMs);
 
-    // Another node may have saved since this visit loaded: its results stay,
-    // and this visit's enter by the same rules, in the order they were played.
-    HighScoreTable fresh = table;
     const auto read = ReadScoreFile(scoreFilePath);
     const ScoreFileStamp merged = StampOf(scoreFilePath);
     if (!read && read.Code() != ENOENT) {
       return LogLostResults(host, scoreFilePath, table,
                             "cannot read GYR.STF: " + FolderErrorText(read.Code()));
     }
-    const std::optional<std::string> now = read ? std::optional<std::string>(*read) : std::nullopt;
-    if (!table.loaded || now != table.loadedBytes) {
-      DecodeScoreRecords(now.value_or(std::string()), fresh);
-      for (const SubmittedResult& result : table.submitted) {
-        EnterScore(fresh, result.name, result.score);
-      }
-    }
+    const HighScoreTable fresh =
+        Merged(table, read ? std::optional<std::string>(*read) : std::nullopt);
 
-    const std::string bytes = EncodeScoreRecords(fresh);
+    std::string bytes = EncodeScoreRecords(fresh);
     if (attempt == 0 && wait.beforeReplace) wait.beforeReplace();
     bool overtaken = false;
     const auto stillOurs = [&] {
@@ -122,16 +162,7 @@ void SaveHighScores(Host& host, const std::string& scoreFilePath, HighScoreTable
       return !overtaken;
     };
     const auto replaced = ReplaceScoreFile(scoreFilePath, bytes, stillOurs);
-    if (replaced) {
-      // Saved: what is on disk is now this visit's starting point, so a
-      // second save (a hang-up during the farewell) enters nothing twice.
-      table.slots = fresh.slots;
-      table.loaded = true;
-      table.loadedBytes = bytes;
-      QueueLeagueResults(host, scoreFilePath, table);
-      table.submitted.clear();
-      return;
-    }
+    if (replaced) return Saved(host, scoreFilePath, table, fresh, std::move(bytes));
     if (!overtaken) return LogLostResults(host, scoreFilePath, table, replaced.Error());
   }
   LogLostResults(host, scoreFilePath, table,

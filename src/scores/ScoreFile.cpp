@@ -20,6 +20,13 @@ Result<std::string> ReadScoreFile(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> ReadWholeScoreFile(const std::string& path) {
+  const UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
+  std::string bytes;
+  if (!file || !ReadUpTo(file.Get(), kScoreFileSize + 1, bytes)) return std::nullopt;
+  return bytes;
+}
+
 ScoreFileState ScoreFileStatus(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {

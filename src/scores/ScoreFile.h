@@ -18,6 +18,10 @@ namespace gyr {
 // errno as the failure's code (ENOENT: there is no file).
 Result<std::string> ReadScoreFile(const std::string& path);
 
+// As ReadScoreFile, but one byte more than a whole list when the file has
+// it, so that a file longer than ten records does not pass for one.
+std::optional<std::string> ReadWholeScoreFile(const std::string& path);
+
 enum class ScoreFileState {
   Missing,   // created by the save
   Writable,  // replaced by the save

@@ -360,12 +360,18 @@ TEST(DropFile, AFileOver64KiBIsRefusedAndOneOf64KiBIsRead) {
   }
 }
 
-TEST(DropFile, ADirectoryIsNotADropFile) {
+// A folder or a FIFO in the drop file's place is refused at once: a FIFO
+// with no writer must not hold the door before it starts.
+TEST(DropFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   testing::TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("DOOR.SYS").c_str(), 0700), 0);
-  const auto info = ReadDropFile(dir.File("DOOR.SYS"));
-  ASSERT_FALSE(info.Ok());
-  EXPECT_EQ(info.Error(), "cannot read drop file " + dir.File("DOOR.SYS"));
+  ASSERT_EQ(::mkfifo(dir.File("DOOR32.SYS").c_str(), 0600), 0);
+  for (const char* name : {"DOOR.SYS", "DOOR32.SYS"}) {
+    SCOPED_TRACE(name);
+    const auto info = ReadDropFile(dir.File(name));
+    ASSERT_FALSE(info.Ok());
+    EXPECT_EQ(info.Error(), "cannot read drop file " + dir.File(name));
+  }
 }
 
 }  // namespace

@@ -294,11 +294,15 @@ TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   EXPECT_LE(NowMs(), RealHost::kSequenceHoldMs + 5);
   // The door's wait for the rest of a sequence: a thousand empty polls.
   const std::int64_t start = clock_->Microseconds();
+  const int readsBefore = line_->reads;
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0);
   const std::int64_t escWait = clock_->Microseconds() - start;
   // Slept time only: real sleeps overshoot, which bench/measure sees.
   EXPECT_GE(escWait, 50'000);
   EXPECT_LE(escWait, 300'000);
+  // The wait is one on the clock: once it is over, the polls left of it do
+  // not read the line again (each read is a system call).
+  EXPECT_LE(line_->reads - readsBefore, 4);
   // Quiet since: each poll waits tens of milliseconds on the line.
   const std::int64_t quietStart = NowMs();
   for (int i = 0; i < 20; ++i) ASSERT_EQ(host_->PollKey(), 0);
@@ -308,6 +312,18 @@ TEST_F(RealHostTest, PollsWaitBrieflyAfterAKeyAndLongerOnAQuietLine) {
   const std::int64_t before = NowMs();
   EXPECT_EQ(host_->PollKey(), '[');
   EXPECT_EQ(NowMs() - before, 7);
+}
+
+// A letter prompt takes its key with WaitKey and then polls for the rest of
+// a sequence: a lone ESC there gets the same short wait as at a menu.
+TEST_F(RealHostTest, ALoneEscTakenByWaitKeyGetsTheShortWaitToo) {
+  Start();
+  Arrive(0, "\x1b");
+  Arrive(5'000, "x");
+  EXPECT_EQ(host_->WaitKey(), 0x1B);
+  const std::int64_t start = NowMs();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(host_->PollKey(), 0) << "poll " << i;
+  EXPECT_LE(NowMs() - start, 300);
 }
 
 TEST_F(RealHostTest, IdleCallerIsWarnedThenLeaves) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "scores/HighScores.h"
@@ -121,6 +124,46 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
     if (whole < 300) {
       EXPECT_EQ(saved.substr(whole, 9), std::string("Gyrandor\0", 9)) << c.what;
     }
+  }
+}
+
+// Most visits change nothing: their save finds the very bytes it would write
+// already on disk and leaves the file alone (the same inode: no temporary
+// file, sync or rename). A result that enters, or a file that is not ten
+// whole records, is written as ever.
+TEST_F(ScoreFileTest, ASaveOfTheBytesAlreadyThereWritesNothing) {
+  const std::string ranked =
+      FileOf({Entry("A", 1000), Entry("B", 900), Entry("C", 800), Entry("D", 700), Entry("E", 600),
+              Entry("F", 500), Entry("G", 400), Entry("H", 300), Entry("I", 200), Entry("J", 100)});
+  const std::string sparse = FileOf({Entry("Ann", 500), Entry("Bob", 400)});
+  struct Case {
+    const char* what;
+    std::string before;
+    std::optional<std::uint32_t> result;  // none: no game played
+    bool written;
+  };
+  for (const Case& c : {
+           Case{"no game", ranked, std::nullopt, false},
+           Case{"no game, default places", sparse, std::nullopt, false},
+           Case{"a result of 0", sparse, 0u, false},
+           Case{"a result below place 10", ranked, 50u, false},
+           Case{"a result that enters", ranked, 450u, true},
+           Case{"a file one byte too long", ranked + "Z", std::nullopt, true},
+           Case{"a file cut short", ranked.substr(0, 290), std::nullopt, true},
+       }) {
+    dir.Write("GYR.STF", c.before);
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.File("GYR.STF").c_str(), &before), 0);
+    LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
+    if (c.result) SubmitScore(visit.highScores, "Cy", *c.result);
+    SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.File("GYR.STF").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.written) << c.what;
+    const std::string saved = dir.Read("GYR.STF");
+    EXPECT_EQ(saved.size(), 300u) << c.what;
+    EXPECT_EQ(saved, EncodeScoreRecords(visit.highScores)) << c.what;
+    EXPECT_TRUE(host.Log().empty()) << c.what;
   }
 }
 

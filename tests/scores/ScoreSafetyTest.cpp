@@ -286,6 +286,14 @@ TEST_F(ScoreSafetyTest, TheWaitForTheLockIsBoundedAndASignalEndsIt) {
 
   LockWait shortWait;
   shortWait.boundMs = 300;
+  // A visit whose result changes nothing needs no lock: it leaves at once,
+  // with no line about a lost save.
+  const std::string held = FileOf({Entry("Held", 500)});
+  dir.Write("GYR.STF", held);
+  const auto idle = RunInChild([&] { return PlayAndSave(dir.Path(), "Zed", 0, shortWait); });
+  ASSERT_TRUE(idle.exited);
+  EXPECT_EQ(idle.text.find("not saved"), std::string::npos) << idle.text;
+
   const auto bounded = RunInChild([&] { return PlayAndSave(dir.Path(), "Eve", 10, shortWait); });
   ASSERT_TRUE(bounded.exited);
   EXPECT_NE(bounded.text.find("another node held the lock"), std::string::npos) << bounded.text;
@@ -309,7 +317,7 @@ TEST_F(ScoreSafetyTest, TheWaitForTheLockIsBoundedAndASignalEndsIt) {
   ASSERT_EQ(::waitpid(waiter.Pid(), &status, 0), waiter.Pid());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_FALSE(dir.Exists("GYR.STF"));
+  EXPECT_EQ(dir.Read("GYR.STF"), held);  // nothing was saved
 }
 
 int RefuseLocks(int, int, struct flock*) {
