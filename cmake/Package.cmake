@@ -32,6 +32,8 @@ ${gyr_rest}")
 install(FILES ${PROJECT_BINARY_DIR}/README.sysop.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gyrandor RENAME README.md)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Copyright.cmake)
+
 # The package architecture: the toolchain file's for a cross build, else
 # this machine's.
 if(NOT GYR_DEB_ARCH)

@@ -16,5 +16,10 @@ set(ENV{PKG_CONFIG_PATH} "")
 # multiarch archive (libc6:<arch>, in /lib/<triplet>) and the target's library
 # path. Not with -L: under qemu 7.2 a forked child of a program started with
 # -L hangs before its first system call.
+# GYR_QEMU_CPU, when set, names the core to emulate.
+set(gyr_qemu_cpu)
+if(GYR_QEMU_CPU)
+  set(gyr_qemu_cpu -cpu ${GYR_QEMU_CPU})
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${GYR_QEMU} -E LD_LIBRARY_PATH=/lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
+    ${GYR_QEMU} ${gyr_qemu_cpu} -E LD_LIBRARY_PATH=/lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})

@@ -30,9 +30,16 @@ std::string Csi(int count, char final) {
 
 std::string CursorPosition(int column, int row) {
   if (column == 1 && row == 1) return "\x1b[H";
-  std::string s = "\x1b[" + std::to_string(row);
-  if (column != 1) s += ";" + std::to_string(column);
-  return s + "H";
+  // Built by appending: GCC 12 wrongly warns of overlapping copies in an
+  // inlined "literal" + std::string (-Wrestrict, GCC bug 105329).
+  std::string s = "\x1b[";
+  s += std::to_string(row);
+  if (column != 1) {
+    s += ';';
+    s += std::to_string(column);
+  }
+  s += 'H';
+  return s;
 }
 
 struct ColourChange {
@@ -396,7 +403,8 @@ void AnsiEncoder::MoveTerminal(int column, int row, bool visualOnly) {
   Path best{CursorPosition(column, row)};
   auto consider = [&best](std::string prefix, Path tail) {
     if (prefix.size() + tail.bytes.size() < best.bytes.size()) {
-      tail.bytes.insert(0, prefix);
+      prefix += tail.bytes;
+      tail.bytes = std::move(prefix);
       best = std::move(tail);
     }
   };

@@ -28,6 +28,15 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
+// The words in double quotes, for a problem line; appended rather than
+// "\"" + Joined(words), which GCC 12 wrongly warns of (-Wrestrict).
+std::string QuotedWords(const std::vector<std::string>& words) {
+  std::string text = "\"";
+  text += Joined(words);
+  text += '"';
+  return text;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -289,9 +298,8 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
   std::size_t letters = words.size() - 1;
   for (const std::string& word : words) letters += word.size();
   if (letters > kPuzzleCapacity) {
-    problem = "\"" + Joined(words) + "\" is " + std::to_string(letters) +
-              " characters long; at most " + std::to_string(kPuzzleCapacity) +
-              " fit on a line of GYR.WRD";
+    problem = QuotedWords(words) + " is " + std::to_string(letters) + " characters long; at most " +
+              std::to_string(kPuzzleCapacity) + " fit on a line of GYR.WRD";
     return {};
   }
   LayoutSearch search(words);
@@ -300,14 +308,14 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     if (!search.Find(lines, best)) continue;
     // Each break adds a '+' to the stored line.
     if (letters + lines - 1 > kPuzzleCapacity) {
-      problem = "\"" + Joined(words) + "\" would take " + std::to_string(letters + lines - 1) +
+      problem = QuotedWords(words) + " would take " + std::to_string(letters + lines - 1) +
                 " characters with its '+' breaks; at most " + std::to_string(kPuzzleCapacity) +
                 " fit on a line of GYR.WRD";
       return {};
     }
     return Render(words, best);
   }
-  problem = "\"" + Joined(words) + "\" needs more than " + std::to_string(kBoardMaxLines) +
+  problem = QuotedWords(words) + " needs more than " + std::to_string(kBoardMaxLines) +
             " board lines of at most " + std::to_string(kBoardMaxCells) + " cells";
   return {};
 }

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,6 +26,7 @@
 #include "ansi/TerminalType.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/LogFile.h"
+#include "link/NumericAddress.h"
 #include "server/LogThrottle.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
@@ -59,7 +59,11 @@ std::string Describe(const sockaddr* address) {
   if (address->sa_family == AF_INET6) {
     const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
     inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(in6->sin6_port));
+    std::string text = "[";  // appended: see CursorPosition in AnsiEncoder.cpp
+    text += host;
+    text += "]:";
+    text += std::to_string(ntohs(in6->sin6_port));
+    return text;
   }
   return "?";
 }
@@ -550,24 +554,18 @@ bool TelnetServer::Listen(std::string& error) {
     return false;
   }
   RaiseDescriptorLimit(settings_.nodes, settings_.maxWaiting);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const int lookup =
-      ::getaddrinfo(host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
-  if (lookup != 0 || found == nullptr) {
-    error = "cannot listen on " + where + ": " + ::gai_strerror(lookup);
+  // Numbers only, as for --connect: a static program has no name service.
+  NumericAddress bindTo;
+  if (!ParseNumericAddress(host, settings_.port, bindTo)) {
+    error = "cannot listen on " + where + ": give a numeric address, such as 127.0.0.1 or ::1";
     return false;
   }
-  const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int socket = ::socket(bindTo.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
   const bool ok =
       socket >= 0 && ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-      ::bind(socket, found->ai_addr, found->ai_addrlen) == 0 && ::listen(socket, kBacklog) == 0;
+      ::bind(socket, bindTo.get(), bindTo.length) == 0 && ::listen(socket, kBacklog) == 0;
   const int reason = errno;
-  ::freeaddrinfo(found);
   if (!ok) {
     if (socket >= 0) ::close(socket);
     error = "cannot listen on " + where + ": " + std::strerror(reason);

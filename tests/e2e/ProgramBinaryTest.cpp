@@ -122,6 +122,17 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
   }
 }
 
+// --version names the program's licence, as every package does.
+TEST(Gyrandor, VersionNamesTheLicence) {
+  testing::TempDir dir;
+  const ProgramRun run = RunGyrandor(dir, "--version", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("gyrandor 1.", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("Copyright (c) 2026 the Gyrandor developers. MIT licence"),
+            std::string::npos)
+      << run.out;
+}
+
 // The puzzle file goes to standard output, ready to redirect into GYR.WRD;
 // the problems go to standard error.
 TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {

@@ -236,7 +236,8 @@ TEST_F(ScoreSafetyTest, ASaveThatCannotHappenLogsTheReasonAndTheLostResult) {
                 "the lock file cannot be used: Permission denied"},
        }) {
     SCOPED_TRACE(c.what);
-    const std::string folder = dir.File("f" + std::to_string(++folders) + "/");
+    const std::string folder =
+        dir.File(std::string("f").append(std::to_string(++folders)).append("/"));
     std::filesystem::create_directory(folder);
     if (c.foreignLockFile) {
       const std::string lock = folder + "GYR.STF.LCK";
@@ -325,7 +326,7 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
       Visit visit(host);
       visit.ScoreFilePath = dir.File("GYR.STF");
       LoadHighScores(visit);
-      SubmitScore(visit.highScores, "N" + std::to_string(node),
+      SubmitScore(visit.highScores, std::string("N").append(std::to_string(node)),
                   1000u + static_cast<unsigned>(node));
       char go;
       if (::read(gate[0], &go, 1) < 0) ::_exit(2);

@@ -365,10 +365,15 @@ TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
             std::string::npos)
       << error;
-  ServeSettings nowhere;
-  nowhere.address = "no.such.host.invalid";
-  TelnetServer third(nowhere, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(third.Listen(error));
+  // Host names are refused, even one every machine knows, without a lookup.
+  for (const char* name : {"no.such.host.invalid", "localhost"}) {
+    ServeSettings named;
+    named.address = name;
+    TelnetServer third(named, [](const ServedCaller&) { return 0; });
+    EXPECT_FALSE(third.Listen(error)) << name;
+    EXPECT_EQ(error, "cannot listen on " + std::string(name) +
+                         ":0: give a numeric address, such as 127.0.0.1 or ::1");
+  }
 }
 
 }  // namespace

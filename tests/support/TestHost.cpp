@@ -95,7 +95,11 @@ std::string VirtualScreen::Dump() const {
   for (int r = 1; r <= kRows; ++r) {
     std::string line = Utf8(r);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
+    if (r < 10) out += ' ';
+    out += std::to_string(r);
+    out += '|';
+    out += line;
+    out += '\n';
   }
   return out;
 }
@@ -287,7 +291,13 @@ bool TestHost::ShowDisplayFile(std::string_view name, std::string_view /*argumen
 }
 
 void TestHost::RunMenuAction(int action, std::string_view data) {
-  Record("menu " + std::to_string(action) + (data.empty() ? "" : " " + std::string(data)));
+  std::string line = "menu ";  // appended: GCC 12 wrongly warns of "menu " + std::string
+  line += std::to_string(action);
+  if (!data.empty()) {
+    line += ' ';
+    line += data;
+  }
+  Record(line);
   if (action != 60) return;
   // The pause: a prompt on row 24, Enter to go on, then everything as it was.
   const int column = screen_.Column();
