@@ -9,7 +9,19 @@ set(CMAKE_CXX_COMPILER ${GYR_CROSS_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${GYR_CROSS_TRIPLET})
 
 # pkg-config must see only the target's .pc files, never the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+# GYR_CROSS_SYSROOT, when set, is a folder the target's library packages were
+# unpacked into instead of the multiarch archive (the armv6 build); every
+# program is then linked static, so that it needs nothing of the target's at
+# run time either.
+if(GYR_CROSS_SYSROOT)
+  set(CMAKE_FIND_ROOT_PATH ${GYR_CROSS_SYSROOT})
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${GYR_CROSS_SYSROOT})
+  set(ENV{PKG_CONFIG_LIBDIR}
+      "${GYR_CROSS_SYSROOT}/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:${GYR_CROSS_SYSROOT}/usr/share/pkgconfig")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
 # qemu-user runs the programs with the target's loader and C library from the
