@@ -10,17 +10,22 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${GYR_CROSS_TRIPLET})
 
 # pkg-config must see only the target's .pc files, never the build machine's.
 # GYR_CROSS_SYSROOT, when set, is a folder the target's library packages were
-# unpacked into instead of the multiarch archive (the armv6 build); every
-# program is then linked static, so that it needs nothing of the target's at
-# run time either.
+# unpacked into instead of the multiarch archive (the armv6 build): their
+# archives are linked in, and the test programs run with the cross
+# compiler's own loader and C and C++ libraries (/usr/<triplet>/lib), named
+# as their interpreter so that qemu needs no -L.
 if(GYR_CROSS_SYSROOT)
   set(CMAKE_FIND_ROOT_PATH ${GYR_CROSS_SYSROOT})
   set(ENV{PKG_CONFIG_SYSROOT_DIR} ${GYR_CROSS_SYSROOT})
   set(ENV{PKG_CONFIG_LIBDIR}
       "${GYR_CROSS_SYSROOT}/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:${GYR_CROSS_SYSROOT}/usr/share/pkgconfig")
-  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+  file(GLOB gyr_loader /usr/${GYR_CROSS_TRIPLET}/lib/ld-linux*.so.*)
+  list(GET gyr_loader 0 gyr_loader)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--dynamic-linker=${gyr_loader}")
+  set(gyr_target_libraries /usr/${GYR_CROSS_TRIPLET}/lib)
 else()
   set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+  set(gyr_target_libraries /lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
 endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
@@ -34,4 +39,4 @@ if(GYR_QEMU_CPU)
   set(gyr_qemu_cpu -cpu ${GYR_QEMU_CPU})
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${GYR_QEMU} ${gyr_qemu_cpu} -E LD_LIBRARY_PATH=/lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
+    ${GYR_QEMU} ${gyr_qemu_cpu} -E LD_LIBRARY_PATH=${gyr_target_libraries})

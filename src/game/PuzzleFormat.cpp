@@ -364,8 +364,11 @@ int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& p
       continue;
     }
     if (written == kMaxPuzzles) {
-      report.At(number, "more than " + std::to_string(kMaxPuzzles) +
-                            " puzzles, more than the game can count; the rest are left out");
+      // Appended: GCC 12 wrongly warns of "literal" + std::string (-Wrestrict).
+      std::string tooMany = "more than ";
+      tooMany += std::to_string(kMaxPuzzles);
+      tooMany += " puzzles, more than the game can count; the rest are left out";
+      report.At(number, tooMany);
       break;
     }
     out << category << "\r\n" << puzzle << "\r\n";
