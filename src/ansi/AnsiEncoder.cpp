@@ -62,7 +62,7 @@ void AddBackground(std::string& p, std::uint8_t a) {
 // From a reset: "0", then every needed part that differs from the reset state.
 ColourChange FromReset(std::uint8_t want, bool blank) {
   ColourChange c;
-  c.parameters = "0";
+  c.parameters.push_back('0');  // not = "0": GCC 12 wrongly warns of it (-Wrestrict)
   if (!blank) {
     if (want & kBright) AddParameter(c.parameters, "1");
     if (Foreground(want) != Foreground(kDefaultColour)) AddForeground(c.parameters, want);
