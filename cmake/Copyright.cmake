@@ -5,10 +5,22 @@
 # source is. Which libraries those are follows from how gyrandor is linked.
 include(GNUInstallDirs)
 
-# The Debian source package and version that holds a file, or "unknown".
+# The Debian source package and version that holds a file, or "unknown": from
+# dpkg, or for a cross build's unpacked libraries from the list
+# scripts/install-release-deps wrote beside them.
 function(gyr_source_of file out)
   get_filename_component(real "${file}" REALPATH)
   set(result "unknown")
+  if(GYR_CROSS_SYSROOT AND real MATCHES "^${GYR_CROSS_SYSROOT}(/.*)$")
+    set(inside "${CMAKE_MATCH_1}")
+    file(STRINGS "${GYR_CROSS_SYSROOT}/.packages" listed REGEX "^${inside} ")
+    if(listed)
+      list(GET listed 0 listed)
+      string(REPLACE "${inside} " "" result "${listed}")
+    endif()
+    set(${out} "${result}" PARENT_SCOPE)
+    return()
+  endif()
   execute_process(COMMAND dpkg-query -S "${real}" OUTPUT_VARIABLE owner RESULT_VARIABLE failed
                   ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT failed)

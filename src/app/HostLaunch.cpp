@@ -15,6 +15,7 @@
 #include "link/ConnectBack.h"
 #include "link/DoorConnection.h"
 #include "link/FdConnection.h"
+#include "link/NumericAddress.h"
 #include "link/TerminalConnection.h"
 #include "realhost/CallerLog.h"
 #include "realhost/CharsetProbe.h"
@@ -223,6 +224,14 @@ std::unique_ptr<ServeSetup> MakeServeSetup(const CommandLineOptions& options, st
   ServeSettings& settings = setup->server;
   settings.address = options.serveAddress;  // empty: the server's own default
   settings.port = options.servePort;
+  // A host name is a wrong command line (status 2), refused before the
+  // server starts: addresses are numeric, with no name service behind them.
+  NumericAddress numeric;
+  if (!settings.address.empty() && !ParseNumericAddress(settings.address, settings.port, numeric)) {
+    error = "cannot listen on " + settings.address + ":" + std::to_string(settings.port) +
+            ": give a numeric address, such as 127.0.0.1 or ::1";
+    return nullptr;
+  }
   if (options.nodes) settings.nodes = *options.nodes;
   settings.systemPath = *path;
   settings.logPath = options.logFile.value_or("");

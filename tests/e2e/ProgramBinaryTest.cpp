@@ -105,6 +105,8 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       {"--local --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--dropfile missing/DOOR32.SYS", 2, "gyrandor: "},
       {"--serve 2323 --path missing", 2, "gyrandor: the folder missing does not exist"},
+      {"--serve localhost:0", 2,
+       "gyrandor: cannot listen on localhost:0: give a numeric address, such as 127.0.0.1 or ::1"},
       {"--who --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--reset-scores --path missing", 2, "gyrandor: the folder missing does not exist"},
   };
