@@ -11,8 +11,10 @@ set(GYR_CROSS_TRIPLET arm-linux-gnueabi)
 set(GYR_QEMU qemu-arm)
 set(GYR_QEMU_CPU arm1176)  # the Raspberry Pi Zero's core: ARMv7 code dies on it
 set(GYR_DEB_ARCH armhf)
-set(CMAKE_C_FLAGS_INIT "-march=armv6 -mfpu=vfp -mfloat-abi=softfp")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv6 -mfpu=vfp -mfloat-abi=softfp")
+# -Wno-psabi: GCC notes every std::map iterator passed by value because
+# GCC 7.1 passed it differently; the whole program is built by one compiler.
+set(CMAKE_C_FLAGS_INIT "-march=armv6 -mfpu=vfp -mfloat-abi=softfp -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv6 -mfpu=vfp -mfloat-abi=softfp -Wno-psabi")
 # libtelnet, zlib, GoogleTest and libvterm for armel, unpacked by
 # scripts/install-release-deps armv6.
 get_filename_component(GYR_CROSS_SYSROOT ${CMAKE_CURRENT_LIST_DIR}/../../build-sysroot-armel ABSOLUTE)
