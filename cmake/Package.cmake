@@ -3,34 +3,69 @@
 # the manual page and the sysop part of the README.
 include(GNUInstallDirs)
 
-# The sysop README: the "For sysops" section of README.md, with a few lines
-# on where the package put things. Made again whenever README.md changes.
+# The sysop README: the sections of README.md a sysop needs to run what the
+# package holds (playing locally and over the network, the sysop tools, the
+# whole "For sysops" part, the licence), with a few lines on where the package
+# put things. Spans marked <!-- source tree only --> ... <!-- end --> are left
+# out: building from source, the source tree's scripts and lists. Made again
+# whenever README.md changes; tests/release/packaged_readme.sh checks it.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 file(READ ${PROJECT_SOURCE_DIR}/README.md gyr_readme)
-string(FIND "${gyr_readme}" "\n## For sysops" gyr_from)
-if(gyr_from LESS 0)
-  message(FATAL_ERROR "README.md has no \"## For sysops\" section for the packages")
-endif()
-string(SUBSTRING "${gyr_readme}" ${gyr_from} -1 gyr_sysop)
-string(SUBSTRING "${gyr_sysop}" 1 -1 gyr_rest)
-string(FIND "${gyr_rest}" "\n## " gyr_to)
-if(gyr_to GREATER_EQUAL 0)
-  string(SUBSTRING "${gyr_rest}" 0 ${gyr_to} gyr_rest)
-endif()
+set(gyr_sysop "")
+foreach(heading "Playing in a terminal" "Colours of the host's control bytes"
+                "Playing over the network without a BBS" "Sysop tools"
+                "For sysops: running Gyrandor on your BBS" "Licence")
+  string(FIND "${gyr_readme}" "\n## ${heading}\n" gyr_from)
+  if(gyr_from LESS 0)
+    message(FATAL_ERROR "README.md has no \"## ${heading}\" section for the packages")
+  endif()
+  math(EXPR gyr_from "${gyr_from} + 1")
+  string(SUBSTRING "${gyr_readme}" ${gyr_from} -1 gyr_rest)
+  string(SUBSTRING "${gyr_rest}" 1 -1 gyr_after)
+  string(FIND "${gyr_after}" "\n## " gyr_to)
+  if(gyr_to GREATER_EQUAL 0)
+    math(EXPR gyr_to "${gyr_to} + 2")
+    string(SUBSTRING "${gyr_rest}" 0 ${gyr_to} gyr_rest)
+  endif()
+  string(APPEND gyr_sysop "${gyr_rest}")
+endforeach()
+while(TRUE)
+  string(FIND "${gyr_sysop}" "<!-- source tree only -->" gyr_cut)
+  if(gyr_cut LESS 0)
+    break()
+  endif()
+  string(SUBSTRING "${gyr_sysop}" ${gyr_cut} -1 gyr_tail)
+  string(FIND "${gyr_tail}" "<!-- end -->\n" gyr_cut_end)
+  if(gyr_cut_end LESS 0)
+    message(FATAL_ERROR "README.md: a <!-- source tree only --> span has no <!-- end -->")
+  endif()
+  math(EXPR gyr_cut_end "${gyr_cut_end} + 13")
+  string(SUBSTRING "${gyr_sysop}" 0 ${gyr_cut} gyr_head)
+  string(SUBSTRING "${gyr_tail}" ${gyr_cut_end} -1 gyr_tail)
+  set(gyr_sysop "${gyr_head}${gyr_tail}")
+endwhile()
+string(REGEX REPLACE "\n\n\n+" "\n\n" gyr_sysop "${gyr_sysop}")
 file(WRITE ${PROJECT_BINARY_DIR}/README.sysop.md
 "# Gyrandor ${PROJECT_VERSION}
 
 A word-puzzle door game for bulletin-board systems.
 
 Where the packages put it: the .deb installs the program as /usr/bin/gyrandor, the sample
-data in /usr/share/gyrandor/, the manual page (man 6 gyrandor) and this file in
+data in /usr/share/gyrandor/, the manual page in /usr/share/man/man6/gyrandor.6, and this file
+and the copyright file (the licences of Gyrandor and of the libraries linked into it) in
 /usr/share/doc/gyrandor/. The .tar.gz holds the same under bin/ and share/: unpack it anywhere
 and run bin/gyrandor, which finds its sample data in share/gyrandor next to bin/. The commands
 below name /usr/local; put in the paths of your install.
 
-${gyr_rest}")
+The manual page: `man 6 gyrandor`. A minimal system may have no `man` at all: install man-db
+(`apt-get install man-db`), and `man ./gyrandor.6` then reads the page from the .tar.gz's
+share/man/man6/ as well.
+
+${gyr_sysop}")
 install(FILES ${PROJECT_BINARY_DIR}/README.sysop.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gyrandor RENAME README.md)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Copyright.cmake)
 
 # The package architecture: the toolchain file's for a cross build, else
 # this machine's.

@@ -1,7 +1,9 @@
-# Read by cpack for each package it makes. The .deb goes to /usr and depends
-# on the C library version the program needs (the highest GLIBC_ symbol
-# version it uses) and on libtelnet when that is linked as a shared library.
-# Any other shared library stops the package: its Depends would be wrong.
+# Read by cpack for each package it makes. The .deb goes to /usr. A wholly
+# static program (the release build: no interpreter, no shared library)
+# depends on nothing. Otherwise the package depends on the C library version
+# the program needs (the highest GLIBC_ symbol version it uses) and on
+# libgcrypt when that is linked as a shared library. Any other shared library
+# stops the package: its Depends would be wrong.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -11,7 +13,8 @@ set(CPACK_SET_DESTDIR OFF)
 if(NOT CPACK_GYR_READELF)
   set(CPACK_GYR_READELF readelf)
 endif()
-execute_process(COMMAND ${CPACK_GYR_READELF} --wide --dynamic --version-info ${CPACK_GYR_BINARY}
+execute_process(COMMAND ${CPACK_GYR_READELF} --wide --program-headers --dynamic --version-info
+                        ${CPACK_GYR_BINARY}
                 OUTPUT_VARIABLE elf RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot read ${CPACK_GYR_BINARY} with ${CPACK_GYR_READELF}")
@@ -25,6 +28,12 @@ foreach(v IN LISTS versions)
     set(glibc ${v})
   endif()
 endforeach()
+string(FIND "${elf}" "Requesting program interpreter" interpreter)
+if(interpreter LESS 0 AND NOT elf MATCHES "\\(NEEDED\\)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+  message(STATUS "gyrandor.deb Depends nothing: the program is wholly static")
+  return()
+endif()
 set(depends "libc6 (>= ${glibc})")
 
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]+\\]" needed "${elf}")
@@ -33,8 +42,6 @@ foreach(entry IN LISTS needed)
   if(library MATCHES "^(libc|libm|libpthread|libdl|librt|libutil)\\.so\\.[0-9]+$"
      OR library MATCHES "^ld-linux")
     # the C library
-  elseif(library STREQUAL "libtelnet.so.2")
-    string(APPEND depends ", libtelnet2")
   elseif(library STREQUAL "libgcrypt.so.20")  # the league's signatures, when not linked in
     string(APPEND depends ", libgcrypt20")
   elseif(library STREQUAL "libgpg-error.so.0")

@@ -9,12 +9,34 @@ set(CMAKE_CXX_COMPILER ${GYR_CROSS_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${GYR_CROSS_TRIPLET})
 
 # pkg-config must see only the target's .pc files, never the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+# GYR_CROSS_SYSROOT, when set, is a folder the target's library packages were
+# unpacked into instead of the multiarch archive (the armv6 build): their
+# archives are linked in, and the test programs run with the cross
+# compiler's own loader and C and C++ libraries (/usr/<triplet>/lib), named
+# as their interpreter so that qemu needs no -L.
+if(GYR_CROSS_SYSROOT)
+  set(CMAKE_FIND_ROOT_PATH ${GYR_CROSS_SYSROOT})
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${GYR_CROSS_SYSROOT})
+  set(ENV{PKG_CONFIG_LIBDIR}
+      "${GYR_CROSS_SYSROOT}/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:${GYR_CROSS_SYSROOT}/usr/share/pkgconfig")
+  file(GLOB gyr_loader /usr/${GYR_CROSS_TRIPLET}/lib/ld-linux*.so.*)
+  list(GET gyr_loader 0 gyr_loader)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--dynamic-linker=${gyr_loader}")
+  set(gyr_target_libraries /usr/${GYR_CROSS_TRIPLET}/lib)
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${GYR_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+  set(gyr_target_libraries /lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
+endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
 # qemu-user runs the programs with the target's loader and C library from the
 # multiarch archive (libc6:<arch>, in /lib/<triplet>) and the target's library
 # path. Not with -L: under qemu 7.2 a forked child of a program started with
 # -L hangs before its first system call.
+# GYR_QEMU_CPU, when set, names the core to emulate.
+set(gyr_qemu_cpu)
+if(GYR_QEMU_CPU)
+  set(gyr_qemu_cpu -cpu ${GYR_QEMU_CPU})
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${GYR_QEMU} -E LD_LIBRARY_PATH=/lib/${GYR_CROSS_TRIPLET}:/usr/lib/${GYR_CROSS_TRIPLET})
+    ${GYR_QEMU} ${gyr_qemu_cpu} -E LD_LIBRARY_PATH=${gyr_target_libraries})

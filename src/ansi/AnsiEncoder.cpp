@@ -30,9 +30,16 @@ std::string Csi(int count, char final) {
 
 std::string CursorPosition(int column, int row) {
   if (column == 1 && row == 1) return "\x1b[H";
-  std::string s = "\x1b[" + std::to_string(row);
-  if (column != 1) s += ";" + std::to_string(column);
-  return s + "H";
+  // Built by appending: GCC 12 wrongly warns of overlapping copies in an
+  // inlined "literal" + std::string (-Wrestrict, GCC bug 105329).
+  std::string s = "\x1b[";
+  s += std::to_string(row);
+  if (column != 1) {
+    s += ';';
+    s += std::to_string(column);
+  }
+  s += 'H';
+  return s;
 }
 
 struct ColourChange {
@@ -55,7 +62,7 @@ void AddBackground(std::string& p, std::uint8_t a) {
 // From a reset: "0", then every needed part that differs from the reset state.
 ColourChange FromReset(std::uint8_t want, bool blank) {
   ColourChange c;
-  c.parameters = "0";
+  c.parameters.push_back('0');  // not = "0": GCC 12 wrongly warns of it (-Wrestrict)
   if (!blank) {
     if (want & kBright) AddParameter(c.parameters, "1");
     if (Foreground(want) != Foreground(kDefaultColour)) AddForeground(c.parameters, want);
@@ -396,7 +403,8 @@ void AnsiEncoder::MoveTerminal(int column, int row, bool visualOnly) {
   Path best{CursorPosition(column, row)};
   auto consider = [&best](std::string prefix, Path tail) {
     if (prefix.size() + tail.bytes.size() < best.bytes.size()) {
-      tail.bytes.insert(0, prefix);
+      prefix += tail.bytes;
+      tail.bytes = std::move(prefix);
       best = std::move(tail);
     }
   };

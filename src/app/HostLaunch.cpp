@@ -16,6 +16,7 @@
 #include "link/ConnectBack.h"
 #include "link/DoorConnection.h"
 #include "link/FdConnection.h"
+#include "link/NumericAddress.h"
 #include "link/TerminalConnection.h"
 #include "realhost/CharsetProbe.h"
 #include "realhost/HeldInputConnection.h"
@@ -220,6 +221,13 @@ Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options) {
   ServeSettings& settings = setup.server;
   settings.address = options.serveAddress;  // empty: the server's own default
   settings.port = options.servePort;
+  // A host name is a wrong command line (status 2), refused before the
+  // server starts: addresses are numeric, with no name service behind them.
+  NumericAddress numeric;
+  if (!settings.address.empty() && !ParseNumericAddress(settings.address, settings.port, numeric)) {
+    return Fail("cannot listen on " + settings.address + ":" + std::to_string(settings.port) +
+                ": give a numeric address, such as 127.0.0.1 or ::1");
+  }
   if (options.nodes) settings.nodes = *options.nodes;
   settings.systemPath = *path;
   settings.logPath = options.logFile.value_or("");

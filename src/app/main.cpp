@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
         std::cout << gyr::UsageText();
         return 0;
       case gyr::RunMode::Version:
-        std::cout << "gyrandor " << GYR_VERSION << "\n";
+        std::cout
+            << "gyrandor " << GYR_VERSION
+            << "\nCopyright (c) 2026 the Gyrandor developers. MIT licence: you may use, copy,\n"
+               "change and share it; the file LICENSE holds the terms. A release package\n"
+               "lists in share/doc/gyrandor/copyright the libraries linked into the program\n"
+               "and their licences.\n";
         return 0;
       case gyr::RunMode::CheckPuzzles:
         return gyr::CheckPuzzleFile(options.puzzleFile, std::cout, {true, true});

@@ -1,7 +1,6 @@
 #include "link/ConnectBack.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -11,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "link/NumericAddress.h"
 
 namespace gyr {
 namespace {
@@ -44,23 +45,18 @@ Result<int> ConnectBack(const std::string& address, int port, int timeoutMs) {
     host = host.substr(1, host.size() - 2);
   }
   const std::string where = host + ":" + std::to_string(port);
-  // Numbers only: a name lookup could wait on the network for as long as it likes.
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (lookup != 0 || found == nullptr) {
-    return Fail("cannot connect to " + where + ": give a numeric address (" +
-                ::gai_strerror(lookup) + ")");
+  // Numbers only: a name lookup could wait on the network for as long as it
+  // likes, and a static program has no name service to ask.
+  NumericAddress target;
+  if (!ParseNumericAddress(host, port, target)) {
+    return Fail("cannot connect to " + where +
+                ": give a numeric address, such as 127.0.0.1 or ::1");
   }
-  const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int socket = ::socket(target.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   int reason = socket < 0 ? errno : 0;
-  if (socket >= 0 && ::connect(socket, found->ai_addr, found->ai_addrlen) != 0) {
+  if (socket >= 0 && ::connect(socket, target.get(), target.length) != 0) {
     reason = errno == EINPROGRESS ? FinishConnect(socket, timeoutMs) : errno;
   }
-  ::freeaddrinfo(found);
   if (reason != 0) {
     if (socket >= 0) ::close(socket);
     return Fail("cannot connect to " + where + ": " + std::strerror(reason), reason);

@@ -29,6 +29,15 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
+// The words in double quotes, for a problem line; appended rather than
+// "\"" + Joined(words), which GCC 12 wrongly warns of (-Wrestrict).
+std::string QuotedWords(const std::vector<std::string>& words) {
+  std::string text = "\"";
+  text += Joined(words);
+  text += '"';
+  return text;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -297,9 +306,8 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
   std::size_t letters = words.size() - 1;
   for (const std::string& word : words) letters += word.size();
   if (letters > kPuzzleCapacity) {
-    problem = "\"" + Joined(words) + "\" is " + std::to_string(letters) +
-              " characters long; at most " + std::to_string(kPuzzleCapacity) +
-              " fit on a line of GYR.WRD";
+    problem = QuotedWords(words) + " is " + std::to_string(letters) + " characters long; at most " +
+              std::to_string(kPuzzleCapacity) + " fit on a line of GYR.WRD";
     return {};
   }
   LayoutSearch search(words);
@@ -308,14 +316,14 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
     if (!search.Find(lines, best)) continue;
     // Each break adds a '+' to the stored line.
     if (letters + lines - 1 > kPuzzleCapacity) {
-      problem = "\"" + Joined(words) + "\" would take " + std::to_string(letters + lines - 1) +
+      problem = QuotedWords(words) + " would take " + std::to_string(letters + lines - 1) +
                 " characters with its '+' breaks; at most " + std::to_string(kPuzzleCapacity) +
                 " fit on a line of GYR.WRD";
       return {};
     }
     return Render(words, best);
   }
-  problem = "\"" + Joined(words) + "\" needs more than " + std::to_string(kBoardMaxLines) +
+  problem = QuotedWords(words) + " needs more than " + std::to_string(kBoardMaxLines) +
             " board lines of at most " + std::to_string(kBoardMaxCells) + " cells";
   return {};
 }
@@ -377,8 +385,11 @@ int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& p
     }
     for (const std::string& replaced : plain.replaced) report.Warning(number, replaced);
     if (written == kMaxPuzzles) {
-      report.At(number, "more than " + std::to_string(kMaxPuzzles) +
-                            " puzzles, more than the game can count; the rest are left out");
+      // Appended: GCC 12 wrongly warns of "literal" + std::string (-Wrestrict).
+      std::string tooMany = "more than ";
+      tooMany += std::to_string(kMaxPuzzles);
+      tooMany += " puzzles, more than the game can count; the rest are left out";
+      report.At(number, tooMany);
       break;
     }
     out << category << "\r\n" << puzzle << "\r\n";

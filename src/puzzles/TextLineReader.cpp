@@ -65,7 +65,7 @@ bool TextLineReader::ReadPiece(std::string* line) {
   if (line != nullptr) line->clear();
   std::size_t length = 0;
   const auto take = [&](const char* begin, const char* end) {
-    if (line != nullptr) line->append(begin, end);
+    if (line != nullptr) line->append(begin, static_cast<std::size_t>(end - begin));
     length += static_cast<std::size_t>(end - begin);
   };
   if (end_ - pos_ >= kLimit && TakeWholePiece(line)) return true;

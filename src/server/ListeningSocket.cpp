@@ -1,7 +1,6 @@
 #include "server/ListeningSocket.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
@@ -11,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "link/NumericAddress.h"
 
 namespace gyr {
 namespace {
@@ -28,7 +29,11 @@ std::string Describe(const sockaddr* address) {
   if (address->sa_family == AF_INET6) {
     const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
     inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(in6->sin6_port));
+    std::string text = "[";  // appended: see CursorPosition in AnsiEncoder.cpp
+    text += host;
+    text += "]:";
+    text += std::to_string(ntohs(in6->sin6_port));
+    return text;
   }
   return "?";
 }
@@ -42,22 +47,17 @@ Result<Listener> OpenListener(const std::string& address, int port) {
   }
   const std::string where = host + ":" + std::to_string(port);
   if (port < 0 || port > 65535) return Fail("cannot listen on " + where + ": no such port");
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (lookup != 0 || found == nullptr) {
-    return Fail("cannot listen on " + where + ": " + ::gai_strerror(lookup));
+  // Numbers only, as for --connect: a static program has no name service.
+  NumericAddress bindTo;
+  if (!ParseNumericAddress(host, port, bindTo)) {
+    return Fail("cannot listen on " + where + ": give a numeric address, such as 127.0.0.1 or ::1");
   }
-  const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int socket = ::socket(bindTo.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
   const bool ok =
       socket >= 0 && ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-      ::bind(socket, found->ai_addr, found->ai_addrlen) == 0 && ::listen(socket, kBacklog) == 0;
+      ::bind(socket, bindTo.get(), bindTo.length) == 0 && ::listen(socket, kBacklog) == 0;
   const int reason = errno;
-  ::freeaddrinfo(found);
   if (!ok) {
     if (socket >= 0) ::close(socket);
     return Fail("cannot listen on " + where + ": " + std::strerror(reason), reason);

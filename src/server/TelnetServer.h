@@ -21,7 +21,7 @@
 namespace gyr {
 
 struct ServeSettings {
-  std::string address = "127.0.0.1";  // numeric or a host name; [::1] for IPv6
+  std::string address = "127.0.0.1";  // numeric only; [::1] for IPv6
   int port = 0;                       // 0: the kernel chooses
   int nodes = 4;
   std::string systemPath = "./";  // ends with '/': holds TOLVAN.ON (and GYR.LOG)

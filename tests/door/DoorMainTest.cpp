@@ -169,7 +169,9 @@ class StepHost : public DoorTestHost {
     if (dir_.Exists(kActivityFileName)) {
       const std::string record =
           dir_.Read(kActivityFileName).substr(kActivityRecordSize, kActivityRecordSize);
-      activity = "\"" + record.substr(0, record.find('\0')) + "\"";
+      activity = "\"";  // appended: GCC 12 wrongly warns of "\"" + std::string
+      activity += record.substr(0, record.find('\0'));
+      activity += '"';
     }
     return "STF " + stf + ", node 2 " + activity;
   }

@@ -39,7 +39,7 @@ std::vector<Player> ChoosePlayers() {
     const auto plan = testing::PlanGame(seed, testing::kPuzzle, kConsonants);
     if (plan.bankrupt || plan.score == 0 || !scores.insert(plan.score).second) continue;
     Player player;
-    player.name = "P" + std::to_string(players.size() + 1);
+    player.name = std::string("P").append(std::to_string(players.size() + 1));
     player.seed = seed;
     player.score = plan.score;
     players.push_back(std::move(player));
@@ -139,7 +139,7 @@ TEST(NodesBinary, TwoNodesStartedTogetherDrawTheirOwnPuzzles) {
                            "--path",
                            shared.Path(),
                            "--name",
-                           "P" + std::to_string(node),
+                           std::string("P").append(std::to_string(node)),
                            "--node",
                            std::to_string(node),
                            "--nodes",

@@ -131,6 +131,8 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       {"--local --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--dropfile missing/DOOR32.SYS", 2, "gyrandor: "},
       {"--serve 2323 --path missing", 2, "gyrandor: the folder missing does not exist"},
+      {"--serve localhost:0", 2,
+       "gyrandor: cannot listen on localhost:0: give a numeric address, such as 127.0.0.1 or ::1"},
       {"--who --path missing", 2, "gyrandor: the folder missing does not exist"},
       {"--reset-scores --path missing", 2, "gyrandor: the folder missing does not exist"},
   };
@@ -146,6 +148,17 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
   }
+}
+
+// --version names the program's licence, as every package does.
+TEST(Gyrandor, VersionNamesTheLicence) {
+  testing::TempDir dir;
+  const ProgramRun run = RunGyrandor(dir, "--version", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("gyrandor 1.", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("Copyright (c) 2026 the Gyrandor developers. MIT licence"),
+            std::string::npos)
+      << run.out;
 }
 
 // The puzzle file goes to standard output, ready to redirect into GYR.WRD;

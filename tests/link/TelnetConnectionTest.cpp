@@ -24,6 +24,15 @@ constexpr char kTtype = 24;
 
 std::string Iac(std::initializer_list<char> rest) { return kIac + std::string(rest); }
 
+// The parts one after the other. Appended rather than "a" + Iac(...), which
+// GCC 12 wrongly warns of (-Wrestrict).
+template <typename... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string bytes;
+  ((bytes += parts), ...);
+  return bytes;
+}
+
 // Everything the connection hands out until it has count bytes or goes quiet.
 std::string ReadData(Connection& connection, std::size_t count, int timeoutMs = 1000) {
   std::string out;
@@ -44,17 +53,17 @@ TEST(TelnetConnection, RemovesTheCallersCommandsFromTheKeys) {
   };
   const Case cases[] = {
       {"negotiations",
-       "a" + Iac({kWill, kNaws}) + "b" + Iac({kDo, kEcho}) + "c" + Iac({kWont, kTtype}) +
-           Iac({kDont, kEcho}) + "d",
+       Cat("a", Iac({kWill, kNaws}), "b", Iac({kDo, kEcho}), "c", Iac({kWont, kTtype}),
+           Iac({kDont, kEcho}), "d"),
        "abcd"},
-      {"sub-negotiation", "x" + Iac({kSb, kNaws, 0, 80, 0, 24}) + Iac({kSe}) + "y", "xy"},
+      {"sub-negotiation", Cat("x", Iac({kSb, kNaws, 0, 80, 0, 24}), Iac({kSe}), "y"), "xy"},
       {"escaped IAC inside a sub-negotiation",
        Iac({kSb, kTtype, 0}) + "AN" + Iac({kIac}) + "SI" + Iac({kSe}) + "z", "z"},
       {"two-byte commands",
-       "1" + Iac({'\xF1'}) + Iac({'\xF2'}) + Iac({'\xF3'}) + Iac({'\xF4'}) + Iac({'\xF5'}) +
-           Iac({'\xF6'}) + Iac({'\xF7'}) + Iac({'\xF8'}) + Iac({'\xF9'}) + "2",
+       Cat("1", Iac({'\xF1'}), Iac({'\xF2'}), Iac({'\xF3'}), Iac({'\xF4'}), Iac({'\xF5'}),
+           Iac({'\xF6'}), Iac({'\xF7'}), Iac({'\xF8'}), Iac({'\xF9'}), "2"),
        "12"},
-      {"IAC IAC is one 0xFF", "a" + Iac({kIac}) + "b",
+      {"IAC IAC is one 0xFF", Cat("a", Iac({kIac}), "b"),
        "a\xFF"
        "b"},
       // Line ends come through as the client sent them: the host makes one

@@ -47,8 +47,9 @@ TEST_P(PuzzleCheckFixture, ReportsExactlyItsProblems) {
   const std::vector<std::string> lines = Lines(out.str());
   EXPECT_EQ(lines.size(), c.problems.size()) << out.str();
   for (const Problem& problem : c.problems) {
-    const std::string prefix =
-        path + (problem.line == 0 ? std::string(": ") : ":" + std::to_string(problem.line) + ": ");
+    std::string prefix = path + ":";
+    if (problem.line != 0) prefix += std::to_string(problem.line) + ":";
+    prefix += ' ';
     bool found = false;
     for (const std::string& line : lines) {
       if (line.rfind(prefix, 0) == 0 && line.find(problem.phrase) != std::string::npos) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Plays a short visit of a release binary in a root folder that holds nothing
-# but the binary, the sample data and the C library (the dynamic loader,
-# libc.so.6 and libm.so.6): no libtelnet, no C++ runtime, no gconv modules,
-# no locale files. The visit runs in UTF-8, so its screens need the CP437
-# table. Needs root, or user namespaces for unshare -r.
+# but the binary, the sample data and, for a binary that is not wholly
+# static, the C library (the dynamic loader, libc.so.6 and libm.so.6): no
+# libtelnet, no C++ runtime, no gconv modules, no locale files, no
+# /etc/passwd. A wholly static release binary gets an empty root with only
+# itself and the data. The visit runs in UTF-8, so its screens need the
+# CP437 table. Needs root, or user namespaces for unshare -r.
 #
 # Usage: tests/release/libc_only_visit.sh BINARY
 set -euo pipefail
@@ -20,7 +22,7 @@ copy_library() {  # copies a shared object to the same path inside the root
   cp "$path" "$root$1"
 }
 loader=$(readelf --program-headers "$binary" | sed -n 's/.*interpreter: \(.*\)\]/\1/p')
-copy_library "$loader"
+[ -z "$loader" ] || copy_library "$loader"
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 for library in $(readelf --dynamic "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   case "$library" in

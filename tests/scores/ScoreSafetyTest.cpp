@@ -246,7 +246,8 @@ TEST_F(ScoreSafetyTest, ASaveThatCannotHappenLogsTheReasonAndTheLostResult) {
                 "the lock file cannot be used: Permission denied"},
        }) {
     SCOPED_TRACE(c.what);
-    const std::string folder = dir.File("f" + std::to_string(++folders) + "/");
+    const std::string folder =
+        dir.File(std::string("f").append(std::to_string(++folders)).append("/"));
     std::filesystem::create_directory(folder);
     if (c.foreignLockFile) {
       const std::string lock = folder + "GYR.STF.LCK";
@@ -343,7 +344,7 @@ TEST_F(ScoreSafetyTest, WithoutFcntlLocksSixteenNodesLeavingTogetherKeepTheBestT
       testing::ScoreVisit visit(host);
       visit.scoreFilePath = dir.File("GYR.STF");
       LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-      SubmitScore(visit.highScores, "N" + std::to_string(node),
+      SubmitScore(visit.highScores, std::string("N").append(std::to_string(node)),
                   1000u + static_cast<unsigned>(node));
       char go;
       if (::read(gate[0], &go, 1) < 0) ::_exit(2);

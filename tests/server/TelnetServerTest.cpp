@@ -458,10 +458,16 @@ TEST(TelnetServer, ListensOnLoopbackUnlessToldOtherwise) {
   EXPECT_NE(refused.Error().find("cannot listen on 127.0.0.1:" + std::to_string(server.Port())),
             std::string::npos)
       << refused.Error();
-  ServeSettings nowhere;
-  nowhere.address = "no.such.host.invalid";
-  TelnetServer third(nowhere, [](const ServedCaller&) { return 0; });
-  EXPECT_FALSE(third.Listen());
+  // Host names are refused, even one every machine knows, without a lookup.
+  for (const char* name : {"no.such.host.invalid", "localhost"}) {
+    ServeSettings named;
+    named.address = name;
+    TelnetServer third(named, [](const ServedCaller&) { return 0; });
+    const auto listened = third.Listen();
+    ASSERT_FALSE(listened) << name;
+    EXPECT_EQ(listened.Error(), "cannot listen on " + std::string(name) +
+                                    ":0: give a numeric address, such as 127.0.0.1 or ::1");
+  }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void AnsiTerminal::Byte(std::uint8_t byte) {
       attribute_ = savedAttribute_;
       wrapPending_ = false;
     } else {
-      Error("unknown ESC " + std::string(1, static_cast<char>(byte)));
+      Error(std::string("unknown ESC ").append(1, static_cast<char>(byte)));
     }
     return;
   }

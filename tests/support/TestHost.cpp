@@ -95,7 +95,11 @@ std::string VirtualScreen::Dump() const {
   for (int r = 1; r <= kRows; ++r) {
     std::string line = Utf8(r);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
+    if (r < 10) out += ' ';
+    out += std::to_string(r);
+    out += '|';
+    out += line;
+    out += '\n';
   }
   return out;
 }
@@ -283,7 +287,12 @@ bool TestHost::ShowDisplayFile(std::string_view name, std::string_view /*argumen
 }
 
 void TestHost::WaitForEnter(std::string_view prompt) {
-  Record("wait-enter" + (prompt.empty() ? "" : " " + std::string(prompt)));
+  std::string line = "wait-enter";  // appended: GCC 12 wrongly warns of " " + std::string
+  if (!prompt.empty()) {
+    line += ' ';
+    line += prompt;
+  }
+  Record(line);
   // The pause: a prompt on row 24, Enter to go on, then everything as it was.
   const int column = screen_.Column();
   const int row = screen_.Row();
