@@ -65,14 +65,20 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view text) {
 std::string FormatFtnAddress(const FtnAddress& a) {
   std::string text =
       std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-  if (a.point != 0) text += "." + std::to_string(a.point);
+  if (a.point != 0) {
+    text += '.';  // appended: GCC 12 takes "." + std::string for an overlapping copy
+    text += std::to_string(a.point);
+  }
   return text;
 }
 
 std::string OutboundStem(const std::string& outbound, int defaultZone, const FtnAddress& node) {
   std::string folder = outbound;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (node.zone != defaultZone) folder += "." + Hex(node.zone, 3);
+  if (node.zone != defaultZone) {
+    folder += '.';  // appended, as above
+    folder += Hex(node.zone, 3);
+  }
   const std::string nodePart = Hex(node.net, 4) + Hex(node.node, 4);
   if (node.point != 0) return folder + "/" + nodePart + ".pnt/" + Hex(node.point, 8);
   return folder + "/" + nodePart;

@@ -39,7 +39,10 @@ std::string NumberSet::Encode() const {
   for (const auto& [first, last] : ranges_) {
     if (!text.empty()) text += ',';
     text += std::to_string(first);
-    if (last != first) text += "-" + std::to_string(last);
+    if (last != first) {
+      text += '-';  // appended: GCC 12 takes "-" + std::string for an overlapping copy
+      text += std::to_string(last);
+    }
   }
   return text;
 }

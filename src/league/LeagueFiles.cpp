@@ -77,7 +77,11 @@ bool MoveAside(const std::string& path, const std::string& folder, std::string& 
   }
   const std::string name = path.substr(path.rfind('/') + 1);
   for (int n = 0; n < 1000; ++n) {
-    const std::string target = WithSlash(folder) + name + (n == 0 ? "" : "." + std::to_string(n));
+    std::string target = WithSlash(folder) + name;
+    if (n != 0) {
+      target += '.';  // appended: GCC 12 takes "." + std::string for an overlapping copy
+      target += std::to_string(n);
+    }
     // link() never replaces a file that is there, unlike rename().
     if (::link(path.c_str(), target.c_str()) == 0) {
       ::unlink(path.c_str());

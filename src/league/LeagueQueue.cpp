@@ -90,7 +90,7 @@ bool AppendToQueue(const std::string& queuePath, const std::string& board,
   for (const NewResult& r : results) {
     // The packet's limits, so that the queue always reads back.
     std::string player = r.player.substr(0, 32);
-    if (player.empty()) player = "-";
+    if (player.empty()) player.push_back('-');  // not = "-": GCC 12 warns of an overlap
     queue->results.push_back({board, queue->nextResult++, r.score, r.when < 0 ? 0 : r.when, player,
                               r.alias.substr(0, kMaxAliasSize)});
   }

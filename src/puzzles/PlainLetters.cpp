@@ -69,7 +69,12 @@ std::string Plain(std::uint32_t code) {
 std::string Named(std::string_view character, std::uint32_t code) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-  return "\"" + std::string(character) + "\" (" + number + ")";
+  std::string text = "\"";  // appended: GCC 12 takes "\"" + std::string for an overlapping copy
+  text += character;
+  text += "\" (";
+  text += number;
+  text += ')';
+  return text;
 }
 
 void AddOnce(std::vector<std::string>& list, std::string item) {

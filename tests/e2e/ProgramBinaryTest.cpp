@@ -239,10 +239,13 @@ TEST(Gyrandor, ManualSynopsisListsWhatHelpLists) {
       manualForms.emplace_back();
       continue;
     }
+    // "\-" is a minus sign: the backslash goes. (Erased, not replaced, and
+    // appended below: GCC 12 takes either of those for an overlapping copy.)
     for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-")) {
-      line.replace(at, 2, "-");
+      line.erase(at, 1);
     }
-    manualForms.back() += " " + line;
+    manualForms.back() += ' ';
+    manualForms.back() += line;
   }
   const Usage fromHelp = OptionsOf(helpForms);
   const Usage fromManual = OptionsOf(manualForms);
