@@ -100,6 +100,25 @@ std::string RandomPart() {
   return part;
 }
 
+// A read or write at an offset moves a Windows handle's file position, which
+// pread and pwrite leave alone: the position is put back afterwards.
+class KeepPosition {
+ public:
+  explicit KeepPosition(HANDLE handle) : handle_(handle) {
+    kept_ = ::SetFilePointerEx(handle_, LARGE_INTEGER{}, &position_, FILE_CURRENT) != 0;
+  }
+  ~KeepPosition() {
+    if (kept_) ::SetFilePointerEx(handle_, position_, nullptr, FILE_BEGIN);
+  }
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  HANDLE handle_;
+  LARGE_INTEGER position_{};
+  bool kept_ = false;
+};
+
 OVERLAPPED At(long long offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
@@ -197,6 +216,7 @@ bool WriteAllAt(int fd, std::string_view bytes, long long offset) {
     errno = EBADF;
     return false;
   }
+  const KeepPosition position(handle);
   while (!bytes.empty()) {
     OVERLAPPED at = At(offset);
     DWORD written = 0;
@@ -218,6 +238,7 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
     errno = EBADF;
     return false;
   }
+  const KeepPosition position(handle);
   bytes.assign(limit, '\0');
   std::size_t total = 0;
   while (total < limit) {

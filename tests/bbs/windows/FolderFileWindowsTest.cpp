@@ -58,6 +58,18 @@ TEST(FolderFileWindows, CreatesOnlyWhereNothingIsAndAppendsAtTheEnd) {
     EXPECT_TRUE(WriteAll(first.Get(), "three\n"));
   }
   EXPECT_EQ(dir.Read("LOG"), "one\ntwo\nthree\n");
+
+  // Reads and writes at an offset leave the position alone, as pread and
+  // pwrite do.
+  const UniqueFd file = OpenFolderFile(dir.File("LOG"), FolderAccess::Update);
+  ASSERT_TRUE(file);
+  std::string bytes;
+  ASSERT_TRUE(ReadUpTo(file.Get(), 3, bytes));
+  EXPECT_EQ(bytes, "one");
+  ASSERT_TRUE(WriteAllAt(file.Get(), "TWO", 4));
+  ASSERT_TRUE(WriteAll(file.Get(), "ONE"));
+  ASSERT_TRUE(ReadUpTo(file.Get(), 100, bytes));
+  EXPECT_EQ(bytes, "ONE\nTWO\nthree\n");
 }
 
 // Another program reading GYR.STF without sharing deletion makes the rename
