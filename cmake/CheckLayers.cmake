@@ -5,10 +5,13 @@
 # its deps; a unit test of tests/<folder> also what those build on, and the
 # test support. A header under "x/detail/" is internal to library x: only the
 # files of src/x and tests/x may include it, and no benchmark or fuzz target.
+# A header under "x/linux/" or "x/windows/" is platform code: only files in
+# a folder of that platform's name (of any library that may use x) include it.
 # Fails, naming each offending include, on any other include of a project
 # folder, on a dependency cycle, and on a src folder with no library.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+string(REPLACE "," ";" UNBUILT "${UNBUILT}")
 
 file(STRINGS "${LAYERS}" lines)
 set(folders)
@@ -73,6 +76,11 @@ endfunction()
 function(check_files dir allowed own)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
   foreach(file IN LISTS files)
+    # Another platform's files are not built here, against this graph: the
+    # build of their own platform checks them.
+    if(PLATFORM AND file MATCHES "/(linux|windows)/[^/]+$" AND NOT CMAKE_MATCH_1 STREQUAL PLATFORM)
+      continue()
+    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
     foreach(include IN LISTS includes)
       string(REGEX MATCH "\"([^\"/]+)/" _ "${include}")
@@ -84,15 +92,24 @@ function(check_files dir allowed own)
         list(APPEND problems "${name}: ${shown} (${dir} may use ${may})")
       elseif(include MATCHES "\"[^\"/]+/detail/" AND NOT target STREQUAL own)
         list(APPEND problems "${name}: ${shown} (internal to ${target})")
+      elseif(include MATCHES "\"[^\"/]+/(linux|windows)/")
+        # A platform's header serves that platform's files alone.
+        set(platform "${CMAKE_MATCH_1}")
+        if(NOT name MATCHES "/${platform}/")
+          list(APPEND problems "${name}: ${shown} (only for the ${platform} files)")
+        endif()
       endif()
     endforeach()
   endforeach()
   set(problems ${problems} PARENT_SCOPE)
 endfunction()
 
+# UNBUILT: the libraries this platform's build leaves out (src/CMakeLists.txt).
+# PLATFORM: linux or windows, whose platform folders are checked.
 file(GLOB entries RELATIVE "${ROOT}/src" "${ROOT}/src/*")
 foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY "${ROOT}/src/${entry}" AND NOT entry IN_LIST folders)
+  if(IS_DIRECTORY "${ROOT}/src/${entry}" AND NOT entry IN_LIST folders
+     AND NOT entry IN_LIST UNBUILT)
     list(APPEND problems "src/${entry} is no library")
   endif()
 endforeach()

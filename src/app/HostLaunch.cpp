@@ -58,7 +58,7 @@ std::string RecordName(const std::string& name, bool utf8) {
 // The system directory of a local game without --path: the player's own
 // folder, filled with the sample data on first use.
 Result<std::string> LocalFolder(const char* argv0, const std::string& sampleData) {
-  const std::string folder = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  const std::string folder = LocalDataFolder();
   if (folder.empty()) {
     return Fail("no folder for the game's files: set HOME or XDG_DATA_HOME, or give --path");
   }

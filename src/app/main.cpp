@@ -53,7 +53,7 @@ int RunCall(gyr::Result<gyr::Call> call, const gyr::CommandLineOptions& options)
 std::string LocalFolderHint(const gyr::CommandLineOptions& options, const std::string& fileName,
                             const std::string& tool) {
   if (options.path) return "";
-  const std::string folder = gyr::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  const std::string folder = gyr::LocalDataFolder();
   std::error_code ec;
   if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / fileName, ec)) {
     return "";

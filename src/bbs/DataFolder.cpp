@@ -1,7 +1,5 @@
 #include "bbs/DataFolder.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -13,10 +11,10 @@ namespace fs = std::filesystem;
 std::string UserDataFolder(const char* xdgDataHome, const char* home) {
   // Only an absolute XDG_DATA_HOME counts, as the XDG rules say.
   if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-    return (fs::path(xdgDataHome) / "gyrandor").string();
+    return (fs::path(xdgDataHome) / "gyrandor").generic_string();
   }
   if (home != nullptr && home[0] != '\0') {
-    return (fs::path(home) / ".local" / "share" / "gyrandor").string();
+    return (fs::path(home) / ".local" / "share" / "gyrandor").generic_string();
   }
   return {};
 }
@@ -27,7 +25,7 @@ std::optional<std::string> FindSampleData(const std::string& executable,
   if (!executable.empty()) {
     const fs::path installed =
         fs::path(executable).parent_path().parent_path() / "share" / "gyrandor";
-    if (fs::is_regular_file(installed / "GYR.INI", ec)) return installed.string();
+    if (fs::is_regular_file(installed / "GYR.INI", ec)) return installed.generic_string();
   }
   if (!buildDataFolder.empty() && fs::is_regular_file(fs::path(buildDataFolder) / "GYR.INI", ec)) {
     return buildDataFolder;
@@ -60,18 +58,6 @@ Result<void> FillDataFolder(const std::string& folder, const std::string& sample
     }
   }
   return {};
-}
-
-Result<std::string> CheckSystemFolder(const std::string& folder) {
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return Fail("the folder " + folder + " does not exist");
-  if (!fs::is_directory(folder, ec)) return Fail(folder + " is not a folder");
-  if (access(folder.c_str(), R_OK | X_OK) != 0) {
-    return Fail("the folder " + folder + " cannot be read", errno);
-  }
-  std::string path = folder;
-  if (path.back() != '/') path += '/';
-  return path;
 }
 
 }  // namespace gyr

@@ -14,6 +14,12 @@ namespace gyr {
 // $HOME/.local/share/gyrandor. Empty when neither variable is usable.
 std::string UserDataFolder(const char* xdgDataHome, const char* home);
 
+// The folder a local game of this user plays in: on Linux UserDataFolder of
+// $XDG_DATA_HOME and $HOME, on Windows Gyrandor in the user's local
+// application data (LocalAppData), with '/' between the names. Empty when
+// there is none.
+std::string LocalDataFolder();
+
 // The sample data: ../share/gyrandor next to the executable when installed,
 // else the folder the build names. Nothing when neither holds GYR.INI.
 std::optional<std::string> FindSampleData(const std::string& executable,

@@ -1,9 +1,5 @@
 #include "bbs/DropFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/detail/BoundedRead.h"
+
 namespace gyr {
 namespace {
 
 // Only the first few dozen lines of any drop file mean something; reading no
 // more than this keeps a wrong path (a device, a huge log) from eating memory.
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
-constexpr std::size_t kReadStepBytes = 4096;
 constexpr std::size_t kMaxNameBytes = 35;
 constexpr std::int64_t kOneDaySeconds = 24 * 60 * 60;
 constexpr std::int64_t kMaxNode = 65535;
@@ -253,35 +250,6 @@ Lines SplitLines(std::string_view text) {
   return lines;
 }
 
-// Reads at most limit bytes of the file at path into text, sized by the file
-// itself and grown in small steps, so that the few hundred bytes of a real
-// drop file take a few hundred bytes of memory. A folder, a FIFO or a device
-// is no drop file: opened without waiting for a writer, it is refused.
-bool ReadAtMost(const std::string& path, std::size_t limit, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat status {};
-  bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  std::size_t have = 0;
-  if (ok) {
-    // One byte more than the size: the read that finds the end needs room.
-    text.resize(std::min(static_cast<std::size_t>(status.st_size) + 1, limit));
-  }
-  while (ok && have < limit) {
-    if (have == text.size()) text.resize(std::min(have + kReadStepBytes, limit));
-    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    have += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  text.resize(have);
-  return ok;
-}
-
 }  // namespace
 
 Result<DropFileInfo> ReadDropFile(const std::string& path) {
@@ -293,7 +261,7 @@ Result<DropFileInfo> ReadDropFile(const std::string& path) {
   }
 
   std::string text;
-  if (!ReadAtMost(path, kMaxFileBytes + 1, text)) {
+  if (!ReadFileAtMost(path, kMaxFileBytes + 1, text)) {
     return Fail("cannot read drop file " + shown);
   }
   // One byte more than the cap tells a file that is too big: read only in

@@ -1,12 +1,10 @@
 #include "bbs/LogFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "bbs/FolderFile.h"
+#include "bbs/detail/LogRotation.h"
 
 namespace gyr {
 namespace {
@@ -14,29 +12,6 @@ namespace {
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-enum class Rotation { NotFull, Moved, CutShort };
-
-// A full log is moved aside, unless another node has done so already (the
-// file at path is no longer the one we opened). When it cannot be moved (a
-// folder or anything else the rename cannot replace stands at GYR.LOG.OLD)
-// the bound still holds: the log is emptied and starts again with a line
-// that says why. why gets the reason then.
-Rotation RotateIfFull(int fd, const std::string& path, std::size_t rotateBytes, int& why) {
-  struct stat opened {};
-  struct stat there {};
-  if (::fstat(fd, &opened) != 0 || static_cast<std::size_t>(opened.st_size) < rotateBytes) {
-    return Rotation::NotFull;
-  }
-  if (::lstat(path.c_str(), &there) != 0 || there.st_ino != opened.st_ino ||
-      there.st_dev != opened.st_dev) {
-    return Rotation::Moved;  // already moved: write to the new one
-  }
-  if (std::rename(path.c_str(), (path + ".OLD").c_str()) == 0) return Rotation::Moved;
-  why = errno;
-  if (::ftruncate(fd, 0) != 0) return Rotation::NotFull;  // nothing more to be done
-  return Rotation::CutShort;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -55,7 +54,7 @@ TEST(DisplayFile, ABigFolderIsListedToItsEndAndAFolderIsNoTitle) {
   for (int i = 0; i < 400; ++i) {
     dir.Write("NODE-LOG-OF-A-BUSY-BOARD-WITH-LONG-NAMES-" + std::to_string(i) + ".TXT", "x");
   }
-  ASSERT_EQ(::mkdir(dir.File("GYRTITLE.ANS").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("GYRTITLE.ANS")));
   dir.Write("gyrtitle.asc", "plain art");
   EXPECT_EQ(ReadDisplayFile(dir.Path(), "GYRTITLE", true), "plain art");
   EXPECT_EQ(ReadDisplayFile(dir.File("missing/"), "GYRTITLE", true), std::nullopt);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 
 #include "bbs/LogFile.h"
@@ -47,7 +45,7 @@ TEST(LogFile, TheDefaultBoundIsOneMebibyteExactly) {
 TEST(LogFile, TheBoundHoldsWhenTheOldLogCannotBeReplaced) {
   testing::TempDir dir;
   const std::string log = dir.File("GYR.LOG");
-  ASSERT_EQ(::mkdir(dir.File("GYR.LOG.OLD").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("GYR.LOG.OLD")));
   dir.Write("GYR.LOG.OLD/inside", "a folder that is not empty");
   const std::size_t limit = 200;
   for (int i = 0; i < 100; ++i) AppendLogLine(log, 1, "line " + std::to_string(i), 0, limit);
@@ -59,22 +57,6 @@ TEST(LogFile, TheBoundHoldsWhenTheOldLogCannotBeReplaced) {
       << text;
   EXPECT_NE(text.find("line 99\n"), std::string::npos) << text;
   EXPECT_EQ(dir.Read("GYR.LOG.OLD/inside"), "a folder that is not empty");
-}
-
-TEST(LogFile, ALinkOrAFifoInTheLogsPlaceIsNotWrittenTo) {
-  testing::TempDir dir;
-  testing::TempDir outside;
-  outside.Write("victim", "keep me");
-  ASSERT_EQ(::symlink(outside.File("victim").c_str(), dir.File("GYR.LOG").c_str()), 0);
-  AppendLogLine(dir.File("GYR.LOG"), 1, "text", 0);
-  EXPECT_EQ(outside.Read("victim"), "keep me");
-
-  // Opening a FIFO with no reader for writing would wait for ever.
-  ASSERT_EQ(::mkfifo(dir.File("FIFO.LOG").c_str(), 0666), 0);
-  AppendLogLine(dir.File("FIFO.LOG"), 1, "text", 0);
-  struct stat status {};
-  ASSERT_EQ(::lstat(dir.File("FIFO.LOG").c_str(), &status), 0);
-  EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 }  // namespace

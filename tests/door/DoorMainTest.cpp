@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -11,6 +8,7 @@
 
 #include "DoorTestHost.h"
 #include "bbs/ActivityFile.h"
+#include "bbs/NodeHold.h"
 #include "door/DoorMain.h"
 #include "door/Visit.h"
 #include "door/detail/VisitSetup.h"
@@ -347,20 +345,15 @@ TEST_F(DoorMainTest, HangUpInTheMenuClearsTheRecordAndEnds) {
 // on its record), and the last to leave blanks it.
 TEST_F(DoorMainTest, TwoDoorsOnOneNodeLeaveTheRecordToTheOneStillPlaying) {
   dir.Write(kActivityFileName, std::string(3 * kActivityRecordSize, '\0'));
-  const int other = ::open(dir.File(kActivityFileName).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  struct flock range {};
-  range.l_type = F_RDLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = kActivityRecordSize;
-  range.l_len = kActivityRecordSize;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &range), 0);
+  NodeHold other;
+  other.Take(dir.File(kActivityFileName), 2);
+  ASSERT_TRUE(other.Held());
 
   EXPECT_EQ(Visit("\x1B"), 0);
   EXPECT_NE(Record(2), std::string(kActivityRecordSize, '\0'));
   EXPECT_EQ(Record(2).substr(0, 15), "Gyrandor : Main");
 
-  ::close(other);  // the other door ends
+  other.Release();  // the other door ends
   DoorTestHost next;
   next.SetSystemPath(dir.Path());
   next.Variables().nodeNumber = 2;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -128,8 +130,9 @@ TEST_F(ScoreFileTest, ReadsShortLongAndOddFiles) {
 }
 
 // Most visits change nothing: their save finds the very bytes it would write
-// already on disk and leaves the file alone (the same inode: no temporary
-// file, sync or rename). A result that enters, or a file that is not ten
+// already on disk and leaves the file alone (no temporary file, sync or
+// rename: the file keeps the old time it was given, which a file renamed into
+// place would not). A result that enters, or a file that is not ten
 // whole records, is written as ever.
 TEST_F(ScoreFileTest, ASaveOfTheBytesAlreadyThereWritesNothing) {
   const std::string ranked =
@@ -152,14 +155,13 @@ TEST_F(ScoreFileTest, ASaveOfTheBytesAlreadyThereWritesNothing) {
            Case{"a file cut short", ranked.substr(0, 290), std::nullopt, true},
        }) {
     dir.Write("GYR.STF", c.before);
-    struct stat before {};
-    ASSERT_EQ(::stat(dir.File("GYR.STF").c_str(), &before), 0);
+    const std::filesystem::path file = dir.File("GYR.STF");
+    const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(24);
+    std::filesystem::last_write_time(file, old);
     LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
     if (c.result) SubmitScore(visit.highScores, "Cy", *c.result);
     SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-    struct stat after {};
-    ASSERT_EQ(::stat(dir.File("GYR.STF").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino != before.st_ino, c.written) << c.what;
+    EXPECT_EQ(std::filesystem::last_write_time(file) != old, c.written) << c.what;
     const std::string saved = dir.Read("GYR.STF");
     EXPECT_EQ(saved.size(), 300u) << c.what;
     EXPECT_EQ(saved, EncodeScoreRecords(visit.highScores)) << c.what;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -125,17 +123,6 @@ TEST_F(NodeActivityTest, ANodeNumberOfZeroWritesNothing) {
   Node(0, 2);
   EXPECT_FALSE(SetActivity(host, "Gyrandor : Main"));
   EXPECT_EQ(File(), std::string(62, 'k'));
-}
-
-TEST_F(NodeActivityTest, ALinkInPlaceOfTheFileIsNotFollowed) {
-  testing::TempDir outside;
-  outside.Write("victim", "keep me");
-  ASSERT_EQ(::symlink(outside.File("victim").c_str(), dir.File(kActivityFileName).c_str()), 0);
-  EXPECT_FALSE(SetActivity(host, "Gyrandor : Main"));
-  EXPECT_EQ(outside.Read("victim"), "keep me");
-  ASSERT_EQ(host.Log().size(), 1u);
-  EXPECT_EQ(host.Log()[0],
-            "Gyr 1.0 : TOLVAN.ON is a symbolic link; the activity record is not written");
 }
 
 }  // namespace

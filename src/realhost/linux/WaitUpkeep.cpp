@@ -1,6 +1,6 @@
-#include <malloc.h>
-
 #include "realhost/WaitUpkeep.h"
+
+#include <malloc.h>
 
 namespace gyr {
 namespace {

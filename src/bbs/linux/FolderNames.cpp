@@ -1,3 +1,5 @@
+#include "bbs/FolderNames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-
-#include "bbs/FolderNames.h"
 
 namespace gyr {
 namespace {
