@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "base/Sink.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
+#include "bbs/PathCalls.h"
 #include "door/DoorMain.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleFormat.h"
@@ -57,8 +57,7 @@ std::string LocalFolderHint(const gyr::CommandLineOptions& options, const std::s
                             const std::string& tool) {
   if (options.path) return "";
   const std::string folder = gyr::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / fileName, ec)) {
+  if (folder.empty() || !gyr::PathExists(gyr::JoinPath(folder, fileName))) {
     return "";
   }
   return "gyrandor: a local game keeps its " + fileName + " in " + folder + ": gyrandor " + tool +
@@ -72,11 +71,10 @@ int RunScores(const gyr::CommandLineOptions& options) {
   const auto bytes = gyr::ReadScoreFile(file);
   if (!bytes) {
     // The default places still follow, as a caller would see them.
-    std::error_code ec;
     gyr::StdioSink err(stderr);
     err << "gyrandor: "
-        << (std::filesystem::exists(file, ec) ? "cannot read " + file
-                                              : "there is no score file GYR.STF in " + *path)
+        << (gyr::PathExists(file) ? "cannot read " + file
+                                  : "there is no score file GYR.STF in " + *path)
         << "; showing the default list\n"
         << LocalFolderHint(options, "GYR.STF", "--scores");
   }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "base/TextLines.h"
+#include "bbs/PathCalls.h"
 #include "puzzles/CharClasses.h"
 #include "puzzles/detail/ShownChars.h"
 
@@ -549,8 +549,7 @@ int CheckPuzzleFile(const std::string& path, Sink& out) {
 
 std::optional<std::string> OpenPuzzleInput(const std::string& path, std::string_view what,
                                            InputFile& in) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  if (IsFolder(path)) {
     return "cannot read the " + std::string(what) + ": it is a directory";
   }
   errno = 0;
