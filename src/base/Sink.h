@@ -52,12 +52,16 @@ class StringSink final : public Sink {
 };
 
 // A C stream: stdout (buffered, pushed out at exit or by Flush) or stderr
-// (unbuffered), as std::cout and std::cerr were.
+// (unbuffered), as std::cout and std::cerr were. What goes to stderr first
+// pushes out what waits for stdout, so that the two keep the order the
+// program wrote them in when they share a pipe or a file.
 class StdioSink final : public Sink {
  public:
   explicit StdioSink(std::FILE* file) : file_(file) {}
   void Write(std::string_view bytes) override {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (bytes.empty()) return;
+    if (file_ == stderr) std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
   }
   bool Flush() override { return std::fflush(file_) == 0 && std::ferror(file_) == 0; }
 
