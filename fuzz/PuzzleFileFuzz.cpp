@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 
 #include "FuzzSupport.h"
+#include "base/Sink.h"
 #include "door/Visit.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
@@ -71,15 +71,15 @@ bool HoldsAPair(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = gyr::fuzz::WriteScratchFile("GYR.WRD", data, size);
 
-  std::ostringstream report;
+  gyr::StringSink report;
   const int verdict = gyr::CheckPuzzleFile(path, report);
   Require(verdict == gyr::kCheckClean || verdict == gyr::kCheckProblems,
           "the checker could not read a readable file");
-  Require((verdict == gyr::kCheckClean) == report.str().empty(),
+  Require((verdict == gyr::kCheckClean) == report.Text().empty(),
           "the checker's verdict and its report disagree");
   const bool clean = verdict == gyr::kCheckClean;
   // Warnings and the summary add lines, never change the verdict.
-  std::ostringstream full;
+  gyr::StringSink full;
   Require(gyr::CheckPuzzleFile(path, full, gyr::PuzzleCheckOutput{true, true}) == verdict,
           "the warnings changed the checker's verdict");
 

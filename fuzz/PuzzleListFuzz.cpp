@@ -3,9 +3,9 @@
 // its status must agree with what it reported.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 
 #include "FuzzSupport.h"
+#include "base/Sink.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleFormat.h"
 
@@ -13,22 +13,22 @@ using gyr::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string list = gyr::fuzz::WriteScratchFile("list.txt", data, size);
-  std::ostringstream out;
-  std::ostringstream problems;
+  gyr::StringSink out;
+  gyr::StringSink problems;
   const int status = gyr::FormatPuzzleFile(list, out, problems);
   Require(status == gyr::kCheckClean || status == gyr::kCheckProblems,
           "the formatter could not read a readable list");
-  Require((status == gyr::kCheckClean) == problems.str().empty(),
+  Require((status == gyr::kCheckClean) == problems.Text().empty(),
           "the formatter's status and its report disagree");
-  if (out.str().empty()) {
+  if (out.Text().empty()) {
     Require(status == gyr::kCheckProblems, "nothing written, yet no problem reported");
     return 0;
   }
 
-  const std::string written = out.str();
+  const std::string written = out.Text();
   const std::string file = gyr::fuzz::WriteScratchFile(
       "GYR.WRD", reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
-  std::ostringstream report;
+  gyr::StringSink report;
   Require(gyr::CheckPuzzleFile(file, report) == gyr::kCheckClean,
           "the checker finds problems in what the formatter wrote");
   return 0;

@@ -1,8 +1,9 @@
 #include "app/AccountName.h"
 
 #include <charconv>
-#include <fstream>
 #include <string_view>
+
+#include "base/InputFile.h"
 
 namespace gyr {
 namespace {
@@ -13,9 +14,10 @@ constexpr std::size_t kMaxLines = 1'000'000;
 }  // namespace
 
 std::string AccountName(unsigned uid, const std::string& passwdFile) {
-  std::ifstream file(passwdFile);
+  InputFile file;
+  file.Open(passwdFile);
   std::string line;
-  for (std::size_t count = 0; count < kMaxLines && std::getline(file, line); ++count) {
+  for (std::size_t count = 0; count < kMaxLines && file.ReadLine(line); ++count) {
     // name:password:uid:gid:gecos:home:shell
     const std::string_view entry = line;
     const auto first = entry.find(':');

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "bbs/DataFolder.h"
 #include "bbs/DropFile.h"
 #include "bbs/LogFile.h"
+#include "bbs/PathCalls.h"
 #include "link/ConnectBack.h"
 #include "link/DoorConnection.h"
 #include "link/FdConnection.h"
@@ -30,9 +30,8 @@ std::string Environment(const char* name) {
 }
 
 std::string ExecutablePath(const char* argv0) {
-  std::error_code ec;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return path.string();
+  const std::string path = LinkTarget("/proc/self/exe");
+  if (!path.empty()) return path;
   return argv0 != nullptr ? argv0 : "";
 }
 
@@ -66,8 +65,7 @@ Result<std::string> LocalFolder(const char* argv0, const std::string& sampleData
   if (sample) {
     if (const auto filled = FillDataFolder(folder, *sample); !filled) return filled.Why();
   } else {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    MakeFolders(folder);
   }
   return CheckSystemFolder(folder);
 }
@@ -161,7 +159,8 @@ Result<Call> MakeDoorCall(const CommandLineOptions& options) {
 
   Call call{CallerOf(options), nullptr};
   Caller& caller = call.caller;
-  caller.systemPath = *path == "./" ? std::filesystem::current_path().string() + "/" : *path;
+  const std::string current = *path == "./" ? CurrentFolder() : "";
+  caller.systemPath = current.empty() ? *path : JoinPath(current, "");
   const std::string& preferred = options.realNames ? info->realName : info->alias;
   caller.name = RecordName(
       preferred.empty() ? (options.realNames ? info->alias : info->realName) : preferred, false);

@@ -1,8 +1,8 @@
 #include "app/LeagueCommands.h"
 
 #include <ctime>
-#include <iostream>
 
+#include "base/Sink.h"
 #include "bbs/DataFolder.h"
 #include "bbs/LogFile.h"
 #include "league/Ed25519.h"
@@ -17,7 +17,8 @@ namespace {
 constexpr int kBadUsage = 2;
 
 int FailWith(const std::string& message) {
-  std::cerr << "gyrandor: " << message << "\n";
+  StdioSink err(stderr);
+  err << "gyrandor: " << message << "\n";
   return kBadUsage;
 }
 
@@ -36,7 +37,8 @@ int RunWithConfig(const CommandLineOptions& options, Run run) {
   }
   const std::string logPath = LogFilePath(*path, options.logFile.value_or(""));
   const league::LogLine log = [&](const std::string& line) {
-    std::cerr << "gyrandor: " << line << "\n";
+    StdioSink err(stderr);
+    err << "gyrandor: " << line << "\n";
     AppendLogLine(logPath, 0, DoorLogLine(line), std::time(nullptr));
   };
   league::RunOptions runOptions;
@@ -53,10 +55,11 @@ int RunLeagueKeygen(const CommandLineOptions& options) {
   if (!league::WriteKeyFile(options.leagueKeyFile, options.path.value_or(""), *key, error)) {
     return FailWith(error);
   }
-  std::cout << "The private key is in " << options.leagueKeyFile
-            << " (keep it; PrivateKey in GYRLEAGUE.INI names it).\n"
-            << "The public key, for the hub's Member line or the members' HubKey:\n"
-            << league::ToHex(key->publicKey) << "\n";
+  StdioSink out(stdout);
+  out << "The private key is in " << options.leagueKeyFile
+      << " (keep it; PrivateKey in GYRLEAGUE.INI names it).\n"
+      << "The public key, for the hub's Member line or the members' HubKey:\n"
+      << league::ToHex(key->publicKey) << "\n";
   return 0;
 }
 

@@ -1,9 +1,8 @@
 // Turns the command line into a host and runs the door on it, or runs one of
 // the sysop's tools.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +13,10 @@
 #include "app/HostLaunch.h"
 #include "app/LeagueCommands.h"
 #include "app/ScoreList.h"
+#include "base/Sink.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
+#include "bbs/PathCalls.h"
 #include "door/DoorMain.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleFormat.h"
@@ -35,7 +36,8 @@ namespace {
 constexpr int kBadUsage = 2;
 
 int Fail(const std::string& message) {
-  std::cerr << "gyrandor: " << message << "\n";
+  gyr::StdioSink err(stderr);
+  err << "gyrandor: " << message << "\n";
   return kBadUsage;
 }
 
@@ -43,7 +45,8 @@ int RunCall(gyr::Result<gyr::Call> call, const gyr::CommandLineOptions& options)
   if (!call) return Fail(call.Error());
   const int status = gyr::RunVisit(call->caller, std::move(call->connection),
                                    gyr::VisitOptionsOf(options), gyr::DoorMain);
-  if (status != 0) std::cerr << "gyrandor: stopped by an internal error (see the log)\n";
+  gyr::StdioSink err(stderr);
+  if (status != 0) err << "gyrandor: stopped by an internal error (see the log)\n";
   return status;
 }
 
@@ -54,8 +57,7 @@ std::string LocalFolderHint(const gyr::CommandLineOptions& options, const std::s
                             const std::string& tool) {
   if (options.path) return "";
   const std::string folder = gyr::LocalDataFolder();
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / fileName, ec)) {
+  if (folder.empty() || !gyr::PathExists(gyr::JoinPath(folder, fileName))) {
     return "";
   }
   return "gyrandor: a local game keeps its " + fileName + " in " + folder + ": gyrandor " + tool +
@@ -69,14 +71,15 @@ int RunScores(const gyr::CommandLineOptions& options) {
   const auto bytes = gyr::ReadScoreFile(file);
   if (!bytes) {
     // The default places still follow, as a caller would see them.
-    std::error_code ec;
-    std::cerr << "gyrandor: "
-              << (std::filesystem::exists(file, ec) ? "cannot read " + file
-                                                    : "there is no score file GYR.STF in " + *path)
-              << "; showing the default list\n"
-              << LocalFolderHint(options, "GYR.STF", "--scores");
+    gyr::StdioSink err(stderr);
+    err << "gyrandor: "
+        << (gyr::PathExists(file) ? "cannot read " + file
+                                  : "there is no score file GYR.STF in " + *path)
+        << "; showing the default list\n"
+        << LocalFolderHint(options, "GYR.STF", "--scores");
   }
-  std::cout << gyr::FormatScoreRecords(bytes.ValueOr(std::string()));
+  gyr::StdioSink out(stdout);
+  out << gyr::FormatScoreRecords(bytes.ValueOr(std::string()));
   return 0;
 }
 
@@ -85,12 +88,14 @@ int RunWho(const gyr::CommandLineOptions& options) {
   if (!path) return Fail(path.Error());
   const auto bytes = gyr::ReadActivityFile(*path + gyr::kActivityFileName);
   if (!bytes) {
-    std::cerr << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
-              << "; no node has been in the door\n"
-              << LocalFolderHint(options, gyr::kActivityFileName, "--who");
+    gyr::StdioSink err(stderr);
+    err << "gyrandor: there is no readable " << gyr::kActivityFileName << " in " << *path
+        << "; no node has been in the door\n"
+        << LocalFolderHint(options, gyr::kActivityFileName, "--who");
   }
   const std::string list = gyr::FormatActivityList(bytes.value_or(std::string()));
-  std::cout << (list.empty() ? "Nobody is in Gyrandor now.\n" : list);
+  gyr::StdioSink out(stdout);
+  out << (list.empty() ? "Nobody is in Gyrandor now.\n" : list);
   return 0;
 }
 
@@ -100,10 +105,9 @@ int RunResetScores(const gyr::CommandLineOptions& options) {
   const auto previous = gyr::ResetScoreFile(*path + "GYR.STF");
   if (!previous) return Fail(previous.Error());
   // What was there goes to standard output, so that it can be kept.
-  if (*previous) {
-    std::cout << "The high scores were:\n" << gyr::FormatScoreRecords(**previous);
-  }
-  std::cout << "The high scores of " << *path << " are reset.\n";
+  gyr::StdioSink out(stdout);
+  if (*previous) out << "The high scores were:\n" << gyr::FormatScoreRecords(**previous);
+  out << "The high scores of " << *path << " are reset.\n";
   return 0;
 }
 
@@ -111,12 +115,14 @@ int RunServe(const gyr::CommandLineOptions& options) {
   const auto setup = gyr::MakeServeSetup(options);
   if (!setup) return Fail(setup.Error());
   const gyr::ServedDoorOptions door = setup->door;
+  gyr::StdioSink out(stdout);
+  gyr::StdioSink err(stderr);
   return gyr::Serve(
       setup->server,
       [door](const gyr::ServedCaller& caller) {
         return gyr::RunServedDoor(caller, door, gyr::DoorMain);
       },
-      std::cout, std::cerr);
+      out, err);
 }
 
 }  // namespace
@@ -127,23 +133,24 @@ int main(int argc, char** argv) {
   if (!parsed) return Fail(parsed.Error());
   const gyr::CommandLineOptions& options = *parsed;
   std::string error;
+  gyr::StdioSink out(stdout);
+  gyr::StdioSink err(stderr);
   try {
     switch (options.mode) {
       case gyr::RunMode::Help:
-        std::cout << gyr::UsageText();
+        out << gyr::UsageText();
         return 0;
       case gyr::RunMode::Version:
-        std::cout
-            << "gyrandor " << GYR_VERSION
+        out << "gyrandor " << GYR_VERSION
             << "\nCopyright (c) 2026 the Gyrandor developers. MIT licence: you may use, copy,\n"
                "change and share it; the file LICENSE holds the terms. A release package\n"
                "lists in share/doc/gyrandor/copyright the libraries linked into the program\n"
                "and their licences.\n";
         return 0;
       case gyr::RunMode::CheckPuzzles:
-        return gyr::CheckPuzzleFile(options.puzzleFile, std::cout, {true, true});
+        return gyr::CheckPuzzleFile(options.puzzleFile, out, {true, true});
       case gyr::RunMode::FormatPuzzles:
-        return gyr::FormatPuzzleFile(options.puzzleFile, std::cout, std::cerr);
+        return gyr::FormatPuzzleFile(options.puzzleFile, out, err);
       case gyr::RunMode::Scores:
         return RunScores(options);
       case gyr::RunMode::Who:
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
         return RunCall(gyr::MakeDoorCall(options), options);
     }
   } catch (const std::exception& e) {
-    std::cerr << "gyrandor: " << e.what() << "\n";
+    err << "gyrandor: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -1,60 +1,60 @@
 #include "bbs/DataFolder.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
-namespace gyr {
+#include "bbs/FolderNames.h"
+#include "bbs/PathCalls.h"
 
-namespace fs = std::filesystem;
+namespace gyr {
 
 std::string UserDataFolder(const char* xdgDataHome, const char* home) {
   // Only an absolute XDG_DATA_HOME counts, as the XDG rules say.
   if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-    return (fs::path(xdgDataHome) / "gyrandor").generic_string();
+    return JoinPath(xdgDataHome, "gyrandor");
   }
   if (home != nullptr && home[0] != '\0') {
-    return (fs::path(home) / ".local" / "share" / "gyrandor").generic_string();
+    return JoinPath(JoinPath(JoinPath(home, ".local"), "share"), "gyrandor");
   }
   return {};
 }
 
 std::optional<std::string> FindSampleData(const std::string& executable,
                                           const std::string& buildDataFolder) {
-  std::error_code ec;
   if (!executable.empty()) {
-    const fs::path installed =
-        fs::path(executable).parent_path().parent_path() / "share" / "gyrandor";
-    if (fs::is_regular_file(installed / "GYR.INI", ec)) return installed.generic_string();
+    const std::string installed =
+        JoinPath(JoinPath(ParentPath(ParentPath(executable)), "share"), "gyrandor");
+    if (IsRegularFile(JoinPath(installed, "GYR.INI"))) return installed;
   }
-  if (!buildDataFolder.empty() && fs::is_regular_file(fs::path(buildDataFolder) / "GYR.INI", ec)) {
+  if (!buildDataFolder.empty() && IsRegularFile(JoinPath(buildDataFolder, "GYR.INI"))) {
     return buildDataFolder;
   }
   return std::nullopt;
 }
 
 Result<void> FillDataFolder(const std::string& folder, const std::string& sampleFolder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) {
-    return Fail("cannot create the folder " + folder + ": " + (ec ? ec.message() : "not a folder"),
-                ec.value());
+  if (const int made = MakeFolders(folder); made != 0) {
+    return Fail("cannot create the folder " + folder + ": " +
+                    (made == ENOTDIR && PathExists(folder) ? "not a folder"
+                                                           : std::generic_category().message(made)),
+                made);
   }
-  fs::directory_iterator entries(sampleFolder, ec);
-  if (ec) {
-    return Fail("cannot read the sample data in " + sampleFolder + ": " + ec.message(), ec.value());
+  // Opened as the listing below will open it, for the reason it cannot be.
+  if (const int cause = FolderReadError(sampleFolder); cause != 0) {
+    return Fail("cannot read the sample data in " + sampleFolder + ": " +
+                    std::generic_category().message(cause),
+                cause);
   }
-  for (const fs::directory_entry& entry : entries) {
-    if (!entry.is_regular_file(ec)) continue;
-    const fs::path target = fs::path(folder) / entry.path().filename();
-    if (fs::exists(fs::symlink_status(target, ec))) continue;  // the player's own copy stays
-    const fs::path partial = target.string() + ".part";
-    fs::remove(partial, ec);
-    fs::copy_file(entry.path(), partial, ec);
-    if (!ec) fs::rename(partial, target, ec);
-    if (ec) {
-      fs::remove(partial, ec);
-      return Fail("cannot copy " + entry.path().filename().string() + " to " + folder);
+  for (const std::string& name : FolderEntryNames(sampleFolder)) {
+    const std::string source = JoinPath(sampleFolder, name);
+    if (!IsRegularFile(source)) continue;
+    const std::string target = JoinPath(folder, name);
+    if (NameTaken(target)) continue;  // the player's own copy stays
+    const std::string partial = target + ".part";
+    RemoveFile(partial);
+    if (!CopyToNewFile(source, partial) || !RenameFile(partial, target)) {
+      RemoveFile(partial);
+      return Fail("cannot copy " + name + " to " + folder);
     }
   }
   return {};

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
 #include <vector>
 
 #include "bbs/FolderNames.h"
 #include "bbs/FolderRead.h"
+#include "bbs/PathCalls.h"
 
 namespace gyr {
 namespace {
@@ -33,7 +33,7 @@ std::optional<std::string> ReadDisplayFile(const std::string& directory, std::st
   for (const auto& target : wanted) {
     for (const auto& file : entries) {
       if (Upper(file) != target) continue;
-      const std::string path = (std::filesystem::path(directory) / file).string();
+      const std::string path = JoinPath(directory, file);
       std::string bytes;
       if (!ReadFolderFile(path, kDisplayFileBound, bytes)) {
         if (refusal != nullptr && refusal->empty() && IsRefusal(errno)) {

@@ -1,7 +1,10 @@
 #include "league/HubMerge.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "base/TextLines.h"
 
 namespace gyr::league {
 
@@ -53,9 +56,9 @@ std::optional<NumberSet> NumberSet::Decode(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789-,") != std::string::npos) {
     return std::nullopt;
   }
-  std::istringstream parts(text);
+  TextLines parts(text, ',');
   std::string part;
-  while (std::getline(parts, part, ',')) {
+  while (parts.Next(part)) {
     if (part.empty() || part[0] == '-') return std::nullopt;
     try {
       std::size_t used = 0;
@@ -120,18 +123,18 @@ std::string EncodeHubState(const HubState& state) {
 }
 
 std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& reason) {
-  std::istringstream lines(bytes);
+  TextLines lines(bytes);
   std::string line;
-  if (!std::getline(lines, line) || line != "gyrandor-league-hub 1") {
+  if (!lines.Next(line) || line != "gyrandor-league-hub 1") {
     reason = "the hub's state is damaged";
     return std::nullopt;
   }
   HubState state;
-  std::streampos tableStart = lines.tellg();
-  while (std::getline(lines, line) && line.rfind("member ", 0) == 0) {
-    std::istringstream fields(line.substr(7));
-    std::string board, results, packets, attached;
-    fields >> board >> results >> packets >> attached;
+  std::size_t tableStart = lines.Position();
+  while (lines.Next(line) && line.rfind("member ", 0) == 0) {
+    const std::vector<std::string> fields = Words(std::string_view(line).substr(7));
+    const auto field = [&fields](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
+    const std::string board = field(0), results = field(1), packets = field(2), attached = field(3);
     auto r = NumberSet::Decode(results);
     auto p = NumberSet::Decode(packets);
     if (!IsLeagueName(board) || !r || !p || attached.empty()) {
@@ -147,10 +150,9 @@ std::optional<HubState> DecodeHubState(const std::string& bytes, std::string& re
       reason = "the hub's state is damaged: " + line;
       return std::nullopt;
     }
-    tableStart = lines.tellg();
+    tableStart = lines.Position();
   }
-  const auto table =
-      ParseTableBody(std::string_view(bytes).substr(static_cast<std::size_t>(tableStart)), reason);
+  const auto table = ParseTableBody(std::string_view(bytes).substr(tableStart), reason);
   if (!table) {
     reason = "the hub's state is damaged: " + reason;
     return std::nullopt;

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
+#include <vector>
 
+#include "base/TextLines.h"
 #include "bbs/FolderFile.h"
 #include "league/Ed25519.h"
 #include "league/LeagueFiles.h"
@@ -54,7 +55,7 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
   const std::string path = config.systemFolder + kConfigName;
   const auto bytes = ReadLeagueFile(path, 1u << 20, error, missing);
   if (!bytes) return std::nullopt;
-  std::istringstream lines(*bytes);
+  TextLines lines(*bytes);
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& why) -> std::optional<LeagueConfig> {
@@ -62,7 +63,7 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
     return std::nullopt;
   };
   bool hasAddress = false, hasHub = false;
-  while (std::getline(lines, line)) {
+  while (lines.Next(line)) {
     ++number;
     line = Trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
@@ -99,9 +100,9 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
     } else if (key == "hubfolder") {
       config.hubFolder = WithSlash(value);
     } else if (key == "member") {
-      std::istringstream fields(value);
-      std::string board, address, hex, extra;
-      fields >> board >> address >> hex >> extra;
+      const std::vector<std::string> fields = Words(value);
+      const auto field = [&fields](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
+      const std::string board = field(0), address = field(1), hex = field(2), extra = field(3);
       const auto a = ParseFtnAddress(address);
       const auto k = Key32(hex);
       if (!IsLeagueName(board) || !a || !k || !extra.empty()) {
@@ -147,10 +148,12 @@ std::optional<KeyPair> LoadKeyFile(const std::string& path, std::string& error) 
   }
   const auto bytes = ReadLeagueFile(path, 4096, error);
   if (!bytes) return std::nullopt;
-  std::istringstream lines(*bytes);
-  std::string magic, tag1, hex1, tag2, hex2;
-  std::getline(lines, magic);
-  lines >> tag1 >> hex1 >> tag2 >> hex2;
+  TextLines lines(*bytes);
+  std::string magic;
+  lines.Next(magic);
+  const std::vector<std::string> fields = Words(lines.Rest());
+  const auto field = [&fields](std::size_t i) { return i < fields.size() ? fields[i] : ""; };
+  const std::string tag1 = field(0), hex1 = field(1), tag2 = field(2), hex2 = field(3);
   const auto publicKey = Key32(hex1);
   const auto secret = Key32(hex2);
   if (magic != "gyrandor-league-key 1" || tag1 != "public" || tag2 != "secret" || !publicKey ||

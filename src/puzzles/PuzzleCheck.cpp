@@ -4,20 +4,18 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <ostream>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/TextLines.h"
+#include "bbs/PathCalls.h"
 #include "puzzles/CharClasses.h"
 #include "puzzles/detail/ShownChars.h"
 
@@ -44,7 +42,7 @@ constexpr std::size_t kMostRepeatsTold = 10000;
 // Writes the problems and counts those past the first kCheckMaxShown.
 class Report {
  public:
-  Report(const std::string& path, std::ostream& out, bool warnings)
+  Report(const std::string& path, Sink& out, bool warnings)
       : path_(path), out_(out), warnings_(warnings) {}
 
   void At(std::uint64_t line, const std::string& message) {
@@ -86,7 +84,7 @@ class Report {
   }
 
   const std::string& path_;
-  std::ostream& out_;
+  Sink& out_;
   bool warnings_;
   std::size_t count_ = 0;
   std::size_t warningCount_ = 0;
@@ -129,7 +127,7 @@ enum class ReadEnd { kDone, kStopped, kTooBig, kError };
 // Lines of raw bytes: LF or CR LF ends a line; a CR on its own is an ordinary
 // character of the line, as the game sees it; a last line without a line end
 // counts. on_line answers false to stop the reading.
-ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_line) {
+ReadEnd SplitLines(InputFile& in, const std::function<bool(const Line&)>& on_line) {
   Line line;
   bool pending_cr = false;
   const auto add = [&line](char c) {
@@ -140,10 +138,9 @@ ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_
   std::uint64_t bytes = 0;
   char buffer[65536];
   bool endOfFileByte = false;  // the game's text ends at a DOS end-of-file byte
-  while (in && !endOfFileByte) {
-    in.read(buffer, sizeof buffer);
-    const std::streamsize got = in.gcount();
-    for (std::streamsize i = 0; i < got && !endOfFileByte; ++i) {
+  for (std::size_t got = sizeof buffer; got == sizeof buffer && !endOfFileByte;) {
+    got = in.Read(buffer, sizeof buffer);
+    for (std::size_t i = 0; i < got && !endOfFileByte; ++i) {
       if (++bytes > kMaxFileBytes) return ReadEnd::kTooBig;
       const char c = buffer[i];
       if (c == 0x1A) {
@@ -165,7 +162,7 @@ ReadEnd SplitLines(std::istream& in, const std::function<bool(const Line&)>& on_
       }
     }
   }
-  if (in.bad()) return ReadEnd::kError;
+  if (in.Failed()) return ReadEnd::kError;
   if (pending_cr) add('\r');
   if (line.length > 0 && !on_line(line)) return ReadEnd::kStopped;
   return ReadEnd::kDone;
@@ -412,9 +409,9 @@ std::vector<std::pair<std::size_t, std::size_t>> Names(const Answer& answer) {
     if (to >= from + 2) names.emplace_back(from, to);
   };
   std::string raw;  // the answer's words as written, to see where a comma ends one
-  std::istringstream written(answer.solution);
+  const std::vector<std::string> written = Words(answer.solution);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    written >> raw;
+    if (i < written.size()) raw = written[i];
     if (words[i] == "AND") {
       endPart(i);
       from = i + 1;
@@ -526,8 +523,7 @@ void WarnAboutRepeats(const std::vector<Answer>& answers, Report& report) {
   }
 }
 
-void PrintSummary(const std::string& path, const Tally& tally, const Report& report,
-                  std::ostream& out) {
+void PrintSummary(const std::string& path, const Tally& tally, const Report& report, Sink& out) {
   out << path << ": " << tally.puzzles << (tally.puzzles == 1 ? " puzzle" : " puzzles") << " in "
       << tally.categories.size() << (tally.categories.size() == 1 ? " category" : " categories");
   if (tally.mostBoardLines > 0) {
@@ -547,28 +543,26 @@ void PrintSummary(const std::string& path, const Tally& tally, const Report& rep
 // starts the next board line, a blank is an empty cell, , . ' - are shown
 // from the start and every other character is a letter cell, which must be
 // A to Z; at most 6 board lines of at most 14 cells.
-int CheckPuzzleFile(const std::string& path, std::ostream& out) {
+int CheckPuzzleFile(const std::string& path, Sink& out) {
   return CheckPuzzleFile(path, out, PuzzleCheckOutput{});
 }
 
 std::optional<std::string> OpenPuzzleInput(const std::string& path, std::string_view what,
-                                           std::ifstream& in) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+                                           InputFile& in) {
+  if (IsFolder(path)) {
     return "cannot read the " + std::string(what) + ": it is a directory";
   }
   errno = 0;
-  in.open(path, std::ios::binary);
-  if (in.is_open()) return std::nullopt;
+  if (in.Open(path)) return std::nullopt;
   const int cause = errno;
   return "cannot open the " + std::string(what) +
          (cause != 0 ? ": " + std::generic_category().message(cause) : std::string());
 }
 
-int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra) {
+int CheckPuzzleFile(const std::string& path, Sink& out, const PuzzleCheckOutput& extra) {
   Report report(path, out, extra.warnings);
   Tally tally;
-  std::ifstream in;
+  InputFile in;
   if (const auto problem = OpenPuzzleInput(path, "puzzle file", in)) {
     report.File(*problem);
     return kCheckUnreadable;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/InputFile.h"
+#include "base/Sink.h"
 
 namespace gyr {
 
@@ -27,7 +28,7 @@ inline constexpr std::size_t kCheckMaxShown = 100;
 // Reads the puzzle file at path and prints each problem as "path:line: message"
 // (or "path: message" for the file as a whole) to out. Returns kCheckClean,
 // kCheckProblems, or kCheckUnreadable when the file cannot be opened or read.
-int CheckPuzzleFile(const std::string& path, std::ostream& out);
+int CheckPuzzleFile(const std::string& path, Sink& out);
 
 // What a check may print besides the problems.
 struct PuzzleCheckOutput {
@@ -44,12 +45,12 @@ struct PuzzleCheckOutput {
 inline constexpr int kCheckFewestConsonants = 4;
 
 // The check above, with the warnings and the summary asked for.
-int CheckPuzzleFile(const std::string& path, std::ostream& out, const PuzzleCheckOutput& extra);
+int CheckPuzzleFile(const std::string& path, Sink& out, const PuzzleCheckOutput& extra);
 
 // Opens the puzzle file or list at path (what names it in a message: "puzzle
 // file", "puzzle list") into in. Nothing when it is open; otherwise the
 // problem to report about the file as a whole.
 std::optional<std::string> OpenPuzzleInput(const std::string& path, std::string_view what,
-                                           std::ifstream& in);
+                                           InputFile& in);
 
 }  // namespace gyr

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <ostream>
 #include <set>
 #include <vector>
 
@@ -179,7 +177,7 @@ struct ListLine {
 // Lines end with LF or CR LF; a last line without a line end counts.
 class ListReader {
  public:
-  explicit ListReader(std::istream& in) : in_(in) {}
+  explicit ListReader(InputFile& in) : in_(in) {}
 
   bool Next(ListLine& line) {
     line = ListLine{};
@@ -198,21 +196,22 @@ class ListReader {
     }
     return any;
   }
-  bool Failed() const { return in_.bad(); }
+  bool Failed() const { return in_.Failed(); }
 
  private:
   bool Refill() {
-    if (!in_) return false;
-    in_.read(buffer_, sizeof buffer_);
+    if (ended_) return false;
     pos_ = 0;
-    end_ = static_cast<std::size_t>(in_.gcount());
+    end_ = in_.Read(buffer_, sizeof buffer_);
+    ended_ = end_ < sizeof buffer_;
     return end_ > 0;
   }
 
-  std::istream& in_;
+  InputFile& in_;
   char buffer_[65536];
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  bool ended_ = false;
 };
 
 bool IsBlankLine(std::string_view text) {
@@ -221,7 +220,7 @@ bool IsBlankLine(std::string_view text) {
 
 class Problems {
  public:
-  Problems(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
+  Problems(const std::string& path, Sink& out) : path_(path), out_(out) {}
   void At(std::uint64_t line, const std::string& message) {
     Print(path_ + ":" + std::to_string(line) + ": " + message);
   }
@@ -244,7 +243,7 @@ class Problems {
     if (++count_ <= kCheckMaxShown) out_ << text << '\n';
   }
   const std::string& path_;
-  std::ostream& out_;
+  Sink& out_;
   std::size_t count_ = 0;
   std::size_t warnings_ = 0;
 };
@@ -328,9 +327,9 @@ std::string LayOutSolution(std::string_view solution, std::string& problem) {
   return {};
 }
 
-int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& problems) {
+int FormatPuzzleFile(const std::string& path, Sink& out, Sink& problems) {
   Problems report(path, problems);
-  std::ifstream in;
+  InputFile in;
   if (const auto problem = OpenPuzzleInput(path, "puzzle list", in)) {
     report.File(*problem);
     return kCheckUnreadable;
@@ -402,8 +401,7 @@ int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& p
   }
   if (written == 0) report.File("no puzzles to write");
   report.Finish();
-  out.flush();
-  if (!out) {
+  if (!out.Flush()) {
     problems << path << ": the puzzles could not be written out\n";
     return kCheckUnreadable;
   }

@@ -3,7 +3,6 @@
 // the puzzle looks balanced. What it writes always passes CheckPuzzleFile.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -22,6 +21,6 @@ std::string LayOutSolution(std::string_view solution, std::string& problem);
 // problems as "path:line: message". Returns kCheckClean when every puzzle was
 // written, kCheckProblems when some were left out, kCheckUnreadable when the
 // list cannot be read or out cannot be written.
-int FormatPuzzleFile(const std::string& path, std::ostream& out, std::ostream& problems);
+int FormatPuzzleFile(const std::string& path, Sink& out, Sink& problems);
 
 }  // namespace gyr

@@ -1,10 +1,10 @@
 #include "realhost/CallerVisit.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 #include <utility>
 
+#include "base/Sink.h"
 #include "realhost/CallerLog.h"
 #include "realhost/ProcessEntropy.h"
 #include "realhost/RealHost.h"
@@ -17,8 +17,9 @@ namespace {
 void TellWhatTheLogMissed(const RealHost& host) {
   const auto& lines = host.UnloggedLines();
   if (lines.empty() || !host.StandardErrorFree()) return;
-  std::cerr << "gyrandor: could not write the log " << host.LogPath() << "; it would have said:\n";
-  for (const std::string& line : lines) std::cerr << "  " << line << "\n";
+  StdioSink err(stderr);
+  err << "gyrandor: could not write the log " << host.LogPath() << "; it would have said:\n";
+  for (const std::string& line : lines) err << "  " << line << "\n";
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace gyr {
 namespace {
@@ -44,7 +43,6 @@ sigset_t ServerSignals() {
 Result<pid_t> StartDoorProcess(const ServedCaller& caller,
                                const std::vector<int>& serverDescriptors,
                                const DoorRunner& runDoor) {
-  std::cout.flush();
   std::fflush(nullptr);  // nothing buffered may be written twice
   const pid_t pid = ::fork();
   if (pid == 0) RunChild(caller, serverDescriptors, runDoor);

@@ -4,7 +4,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <ostream>
 #include <utility>
 
 #include "server/DoorProcess.h"
@@ -65,13 +64,14 @@ int TelnetServer::Run() {
   return result;
 }
 
-int Serve(const ServeSettings& settings, DoorRunner runDoor, std::ostream& out, std::ostream& err) {
+int Serve(const ServeSettings& settings, DoorRunner runDoor, Sink& out, Sink& err) {
   TelnetServer server(settings, std::move(runDoor));
   if (const auto listening = server.Listen(); !listening) {
     err << "gyrandor: " << listening.Error() << "\n";
     return 1;
   }
-  out << "Listening on " << server.ListeningAddress() << std::endl;
+  out << "Listening on " << server.ListeningAddress() << "\n";
+  out.Flush();
   return server.Run();
 }
 

@@ -9,13 +9,13 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Result.h"
+#include "base/Sink.h"
 #include "realhost/HostClock.h"
 
 namespace gyr {
@@ -90,6 +90,6 @@ class TelnetServer {
 
 // Listen, print "Listening on ADDR:PORT" to out, run. A failure to listen is
 // one line on err and the result 1.
-int Serve(const ServeSettings& settings, DoorRunner runDoor, std::ostream& out, std::ostream& err);
+int Serve(const ServeSettings& settings, DoorRunner runDoor, Sink& out, Sink& err);
 
 }  // namespace gyr

@@ -173,6 +173,15 @@ TEST(Gyrandor, FormatPuzzlesWritesTheFileToOutputAndProblemsToErrors) {
             "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
 
   EXPECT_EQ(RunGyrandor(dir, "--format-puzzles missing.txt", "").status, 2);
+
+  // Both into one file, as "> all 2>&1" does: each problem after the puzzles
+  // written before it.
+  const std::string command =
+      "cd '" + dir.Path() + "' && '" + GYR_BINARY + "' --format-puzzles list.txt >all 2>&1";
+  EXPECT_NE(std::system(command.c_str()), -1);
+  EXPECT_EQ(dir.Read("all"),
+            "Phrase\r\nHOLD YOUR +HORSES\r\n"
+            "list.txt:2: the board cannot show '?' (letters A to Z, blanks and , . ' - only)\n");
 }
 
 TEST(Gyrandor, HelpNamesTheDropFilesUnderDropfile) {

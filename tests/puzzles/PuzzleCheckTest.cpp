@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Sink.h"
 #include "puzzles/PuzzleCheck.h"
 #include "support/TempDir.h"
 
@@ -42,10 +43,10 @@ class PuzzleCheckFixture : public ::testing::TestWithParam<Case> {};
 TEST_P(PuzzleCheckFixture, ReportsExactlyItsProblems) {
   const Case& c = GetParam();
   const std::string path = kFixtures + c.file;
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(path, out), c.status);
-  const std::vector<std::string> lines = Lines(out.str());
-  EXPECT_EQ(lines.size(), c.problems.size()) << out.str();
+  const std::vector<std::string> lines = Lines(out.Text());
+  EXPECT_EQ(lines.size(), c.problems.size()) << out.Text();
   for (const Problem& problem : c.problems) {
     std::string prefix = path + ":";
     if (problem.line != 0) prefix += std::to_string(problem.line) + ":";
@@ -56,7 +57,7 @@ TEST_P(PuzzleCheckFixture, ReportsExactlyItsProblems) {
         found = true;
       }
     }
-    EXPECT_TRUE(found) << "missing " << prefix << "..." << problem.phrase << " in\n" << out.str();
+    EXPECT_TRUE(found) << "missing " << prefix << "..." << problem.phrase << " in\n" << out.Text();
   }
 }
 
@@ -115,11 +116,11 @@ TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
             "Word\r\nBCD FGH\r\n");
   const std::string path = dir.File("PLAY.WRD");
 
-  std::ostringstream plain;
+  StringSink plain;
   EXPECT_EQ(CheckPuzzleFile(path, plain), kCheckClean);
-  EXPECT_EQ(plain.str(), "");
+  EXPECT_EQ(plain.Text(), "");
 
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(path, out, PuzzleCheckOutput{true, true}), kCheckClean);
   const std::vector<std::string> expected = {
       path + ":4: warning: the same solution as the puzzle on line 2",
@@ -131,7 +132,7 @@ TEST(PuzzleCheck, WarnsAboutWhatHurtsPlayAndSumsUpTheFile) {
           ": 5 puzzles in 3 categories; the largest board has 2 lines (line 2), the widest line "
           "11 cells (line 6); 0 problems, 3 warnings",
   };
-  EXPECT_EQ(Lines(out.str()), expected);
+  EXPECT_EQ(Lines(out.Text()), expected);
 }
 
 // Repeats across the file, each pair of puzzles told once at its later line;
@@ -161,7 +162,7 @@ TEST(PuzzleCheck, WarnsAboutAnswersNamesAndJoinsUsedTwice) {
             "Food\r\nLEMON +MERINGUE PIE\r\n");                          // 40: in 34
   const std::string path = dir.File("REPEATS.WRD");
 
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(path, out, PuzzleCheckOutput{true, false}), kCheckClean);
   const std::vector<std::string> expected = {
       path +
@@ -181,12 +182,12 @@ TEST(PuzzleCheck, WarnsAboutAnswersNamesAndJoinsUsedTwice) {
           ":40: warning: this answer stands whole in the one on line 34, \"LEMON MERINGUE PIE "
           "CHART\", which gives one of the two away",
   };
-  EXPECT_EQ(Lines(out.str()), expected);
+  EXPECT_EQ(Lines(out.Text()), expected);
 
   // A plain check prints none of them.
-  std::ostringstream plain;
+  StringSink plain;
   EXPECT_EQ(CheckPuzzleFile(path, plain), kCheckClean);
-  EXPECT_EQ(plain.str(), "");
+  EXPECT_EQ(plain.Text(), "");
 }
 
 // A file that repeats itself without end costs bounded memory: past a limit
@@ -200,10 +201,10 @@ TEST(PuzzleCheck, GivesUpOnRepeatsPastTheLimit) {
     many += "Before and After\r\n" + word + " STAR GLOW\r\n";  // all joined on STAR
   }
   dir.Write("JOINS.WRD", many);
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(dir.File("JOINS.WRD"), out, PuzzleCheckOutput{true, true}),
             kCheckClean);
-  const std::vector<std::string> lines = Lines(out.str());
+  const std::vector<std::string> lines = Lines(out.Text());
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("; 0 problems, 10001 warnings"), std::string::npos) << lines.back();
 }
@@ -211,11 +212,11 @@ TEST(PuzzleCheck, GivesUpOnRepeatsPastTheLimit) {
 TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
   const testing::TempDir dir;
   dir.Write("MIXED.WRD", "Word\r\nabc\r\nWord\r\nBOB\r\n");
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(dir.File("MIXED.WRD"), out, PuzzleCheckOutput{true, true}),
             kCheckProblems);
-  const std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 3u) << out.str();
+  const std::vector<std::string> lines = Lines(out.Text());
+  ASSERT_EQ(lines.size(), 3u) << out.Text();
   EXPECT_NE(lines[0].find(":2: lower-case letters"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find(":4: warning: only 1 different consonant"), std::string::npos)
       << lines[1];
@@ -228,10 +229,10 @@ TEST(PuzzleCheck, SummaryCountsProblemsAndWarningsApart) {
 TEST(PuzzleCheck, UnreadableFileGivesStatusTwoAndOneMessage) {
   const testing::TempDir dir;
   for (const std::string& path : {dir.File("MISSING.WRD"), dir.Path()}) {
-    std::ostringstream out;
+    StringSink out;
     EXPECT_EQ(CheckPuzzleFile(path, out), kCheckUnreadable) << path;
-    const std::vector<std::string> lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), 1u) << out.str();
+    const std::vector<std::string> lines = Lines(out.Text());
+    ASSERT_EQ(lines.size(), 1u) << out.Text();
     EXPECT_EQ(lines[0].rfind(path + ": cannot", 0), 0u) << lines[0];
   }
 }
@@ -245,9 +246,9 @@ TEST(PuzzleCheck, BinaryFileStopsPrintingAfterTheLimit) {
     }
   }
   dir.Write("BINARY.WRD", bytes);
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(dir.File("BINARY.WRD"), out), kCheckProblems);
-  const std::vector<std::string> lines = Lines(out.str());
+  const std::vector<std::string> lines = Lines(out.Text());
   ASSERT_EQ(lines.size(), kCheckMaxShown + 1);
   EXPECT_NE(lines.back().find("more problems not shown"), std::string::npos) << lines.back();
   // Unprintable bytes never reach the terminal raw.
@@ -263,24 +264,24 @@ TEST(PuzzleCheck, FileBeyondTheGamesLineCountStopsTheCheck) {
   dir.Write("MANY.WRD", many);
   dir.Write("HUGE.WRD", std::string(6'000'000, 'A'));  // one line, no line end
 
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(dir.File("MANY.WRD"), out), kCheckProblems);
-  EXPECT_EQ(out.str(), dir.File("MANY.WRD") +
-                           ":65536: the file holds more than 65535 lines, more than the game can "
-                           "count; checking stops here\n");
+  EXPECT_EQ(out.Text(), dir.File("MANY.WRD") +
+                            ":65536: the file holds more than 65535 lines, more than the game can "
+                            "count; checking stops here\n");
 
-  out.str("");
+  out.Clear();
   EXPECT_EQ(CheckPuzzleFile(dir.File("HUGE.WRD"), out), kCheckProblems);
-  const std::vector<std::string> lines = Lines(out.str());
-  ASSERT_EQ(lines.size(), 1u) << out.str();
+  const std::vector<std::string> lines = Lines(out.Text());
+  ASSERT_EQ(lines.size(), 1u) << out.Text();
   EXPECT_NE(lines[0].find("larger than"), std::string::npos) << lines[0];
 }
 
 TEST(PuzzleCheck, ShippedPuzzleFileIsCleanWithCrLfLineEnds) {
   const std::string path = std::string(GYR_SOURCE_DIR) + "/data/GYR.WRD";
-  std::ostringstream out;
+  StringSink out;
   EXPECT_EQ(CheckPuzzleFile(path, out), kCheckClean);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(out.Text(), "");
 
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Sink.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleFormat.h"
 #include "support/TempDir.h"
@@ -97,13 +98,13 @@ TEST(PuzzleFormat, FormatsAListAndReportsItsBadLines) {
       "Place\tthe corner shop";            // 12: no line end
   dir.Write("list.txt", list);
   const std::string path = dir.File("list.txt");
-  std::ostringstream out;
-  std::ostringstream problems;
+  StringSink out;
+  StringSink problems;
   EXPECT_EQ(FormatPuzzleFile(path, out, problems), kCheckProblems);
-  EXPECT_EQ(out.str(), "Phrase\r\nBETTER LATE +THAN NEVER\r\n" + std::string(40, 'C') +
-                           "\r\nA KEY\r\nPlace\r\nTHE CORNER +SHOP\r\n");
+  EXPECT_EQ(out.Text(), "Phrase\r\nBETTER LATE +THAN NEVER\r\n" + std::string(40, 'C') +
+                            "\r\nA KEY\r\nPlace\r\nTHE CORNER +SHOP\r\n");
   EXPECT_EQ(
-      problems.str(),
+      problems.Text(),
       path + ":5: no tab between the category and the solution\n" + path +
           ":6: empty category before the tab\n" + path + ":7: empty category before the tab\n" +
           path + ":8: the category is 41 characters long; at most 40 are shown\n" + path +
@@ -111,20 +112,20 @@ TEST(PuzzleFormat, FormatsAListAndReportsItsBadLines) {
           ":11: the word \"UNCOPYRIGHTABLE\" is 15 characters long; at most 14 fit on a "
           "board line\n");
 
-  dir.Write("out.wrd", out.str());
-  std::ostringstream check;
-  EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.str();
+  dir.Write("out.wrd", out.Text());
+  StringSink check;
+  EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.Text();
 }
 
 TEST(PuzzleFormat, CleanListGivesStatusZeroAndTrimsTheCategoryAndMark) {
   const testing::TempDir dir;
   dir.Write("list.txt",
             "\xEF\xBB\xBF  Food and Drink \tfish and chips\n");  // a UTF-8 byte-order mark
-  std::ostringstream out;
-  std::ostringstream problems;
+  StringSink out;
+  StringSink problems;
   EXPECT_EQ(FormatPuzzleFile(dir.File("list.txt"), out, problems), kCheckClean);
-  EXPECT_EQ(out.str(), "Food and Drink\r\nFISH AND CHIPS\r\n");
-  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(out.Text(), "Food and Drink\r\nFISH AND CHIPS\r\n");
+  EXPECT_EQ(problems.Text(), "");
 }
 
 // A list typed in UTF-8: accented letters become the plain ones, each named
@@ -140,11 +141,11 @@ TEST(PuzzleFormat, AccentedLettersAreWrittenPlainWithAWarning) {
             "Phrase\tNA\xEF"
             "VE\n");  // 4: Latin-1, not UTF-8
   const std::string path = dir.File("list.txt");
-  std::ostringstream out;
-  std::ostringstream problems;
+  StringSink out;
+  StringSink problems;
   EXPECT_EQ(FormatPuzzleFile(path, out, problems), kCheckProblems);
-  EXPECT_EQ(out.str(), "Food and Drink\r\nCREME BRULEE\r\nPlace\r\nZURICH, +KOLN'S U\r\n");
-  EXPECT_EQ(problems.str(),
+  EXPECT_EQ(out.Text(), "Food and Drink\r\nCREME BRULEE\r\nPlace\r\nZURICH, +KOLN'S U\r\n");
+  EXPECT_EQ(problems.Text(),
             path + ":1: warning: \"\xC3\xA8\" (U+00E8) is written as E\n" + path +
                 ":1: warning: \"\xC3\xBB\" (U+00FB) is written as U\n" + path +
                 ":1: warning: \"\xC3\xA9\" (U+00E9) is written as E\n" + path +
@@ -157,11 +158,11 @@ TEST(PuzzleFormat, AccentedLettersAreWrittenPlainWithAWarning) {
                 ":4: the board cannot show 0xEF (letters A to Z, blanks and , . ' - only)\n");
 
   dir.Write("plain.txt", "Food and Drink\tcaf\xC3\xA9\n");
-  std::ostringstream plainOut;
-  std::ostringstream warnings;
+  StringSink plainOut;
+  StringSink warnings;
   EXPECT_EQ(FormatPuzzleFile(dir.File("plain.txt"), plainOut, warnings), kCheckClean)
       << "a warning is no problem";
-  EXPECT_EQ(plainOut.str(), "Food and Drink\r\nCAFE\r\n");
+  EXPECT_EQ(plainOut.Text(), "Food and Drink\r\nCAFE\r\n");
 }
 
 TEST(PuzzleFormat, ListsThatGiveNoFileTheGameCanRead) {
@@ -185,14 +186,14 @@ TEST(PuzzleFormat, ListsThatGiveNoFileTheGameCanRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir.Write("list.txt", c.list);
-    std::ostringstream out;
-    std::ostringstream problems;
+    StringSink out;
+    StringSink problems;
     EXPECT_EQ(FormatPuzzleFile(dir.File("list.txt"), out, problems), c.status);
-    EXPECT_NE(problems.str().find(c.problem), std::string::npos) << problems.str();
-    if (!out.str().empty()) {
-      dir.Write("out.wrd", out.str());
-      std::ostringstream check;
-      EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.str();
+    EXPECT_NE(problems.Text().find(c.problem), std::string::npos) << problems.Text();
+    if (!out.Text().empty()) {
+      dir.Write("out.wrd", out.Text());
+      StringSink check;
+      EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.Text();
     }
   }
 }
@@ -200,18 +201,22 @@ TEST(PuzzleFormat, ListsThatGiveNoFileTheGameCanRead) {
 TEST(PuzzleFormat, UnreadableListOrUnwritableOutputGivesStatusTwo) {
   const testing::TempDir dir;
   for (const std::string& path : {dir.File("missing.txt"), dir.Path()}) {
-    std::ostringstream out;
-    std::ostringstream problems;
+    StringSink out;
+    StringSink problems;
     EXPECT_EQ(FormatPuzzleFile(path, out, problems), kCheckUnreadable) << path;
-    EXPECT_EQ(problems.str().rfind(path + ": cannot", 0), 0u) << problems.str();
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(problems.Text().rfind(path + ": cannot", 0), 0u) << problems.Text();
+    EXPECT_EQ(out.Text(), "");
   }
 
   dir.Write("list.txt", "Thing\tA KEY\n");
-  std::ostream broken(nullptr);  // every write fails, as on a full disk
-  std::ostringstream problems;
+  // Every write fails, as on a full disk.
+  struct BrokenSink final : Sink {
+    void Write(std::string_view) override {}
+    bool Flush() override { return false; }
+  } broken;
+  StringSink problems;
   EXPECT_EQ(FormatPuzzleFile(dir.File("list.txt"), broken, problems), kCheckUnreadable);
-  EXPECT_NE(problems.str().find("could not be written"), std::string::npos) << problems.str();
+  EXPECT_NE(problems.Text().find("could not be written"), std::string::npos) << problems.Text();
 }
 
 // Solutions of random words and lengths: whatever is written passes the
@@ -249,12 +254,12 @@ TEST(PuzzleFormat, EverythingWrittenPassesTheChecker) {
   }
   const testing::TempDir dir;
   dir.Write("list.txt", list);
-  std::ostringstream out;
-  std::ostringstream problems;
+  StringSink out;
+  StringSink problems;
   FormatPuzzleFile(dir.File("list.txt"), out, problems);
-  dir.Write("out.wrd", out.str());
-  std::ostringstream check;
-  EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.str();
+  dir.Write("out.wrd", out.Text());
+  StringSink check;
+  EXPECT_EQ(CheckPuzzleFile(dir.File("out.wrd"), check), kCheckClean) << check.Text();
 
   std::size_t laidOut = 0;
   for (std::size_t i = 0; i < solutions.size(); ++i) {
@@ -270,8 +275,8 @@ TEST(PuzzleFormat, EverythingWrittenPassesTheChecker) {
     EXPECT_EQ(Answer(text), solutions[i]);
   }
   std::size_t lines = 0;
-  for (std::size_t at = out.str().find("\r\n"); at != std::string::npos;
-       at = out.str().find("\r\n", at + 2)) {
+  for (std::size_t at = out.Text().find("\r\n"); at != std::string::npos;
+       at = out.Text().find("\r\n", at + 2)) {
     ++lines;
   }
   EXPECT_EQ(lines, 2 * laidOut);

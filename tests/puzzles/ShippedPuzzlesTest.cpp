@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Sink.h"
 #include "puzzles/CharClasses.h"
 #include "puzzles/PuzzleCheck.h"
 #include "puzzles/PuzzleFormat.h"
@@ -27,10 +28,10 @@ std::string ReadBytes(const std::string& path) {
 }
 
 TEST(ShippedPuzzles, FileIsWhatTheListMakes) {
-  std::ostringstream made;
-  std::ostringstream problems;
-  EXPECT_EQ(FormatPuzzleFile(kShippedList, made, problems), kCheckClean) << problems.str();
-  EXPECT_TRUE(made.str() == ReadBytes(kShippedFile))
+  StringSink made;
+  StringSink problems;
+  EXPECT_EQ(FormatPuzzleFile(kShippedList, made, problems), kCheckClean) << problems.Text();
+  EXPECT_TRUE(made.Text() == ReadBytes(kShippedFile))
       << "data/GYR.WRD differs from what puzzles/GYR.txt makes: run scripts/make-puzzles";
 }
 
@@ -82,9 +83,9 @@ const std::set<std::string> kSpellingsThatDiffer = {
 TEST(ShippedPuzzles, MeetTheRulesForRegularCallers) {
   // No problems, and none of what an editor would catch either: repeats,
   // a join or a name used twice, too few consonants.
-  std::ostringstream check;
+  StringSink check;
   EXPECT_EQ(CheckPuzzleFile(kShippedFile, check, PuzzleCheckOutput{true, false}), kCheckClean);
-  EXPECT_EQ(check.str(), "");
+  EXPECT_EQ(check.Text(), "");
 
   const std::vector<Pair> pairs = ReadPairs(kShippedFile);
   std::map<std::string, std::size_t> perCategory;

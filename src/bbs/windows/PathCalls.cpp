@@ -1,0 +1,110 @@
+#include "bbs/PathCalls.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "bbs/windows/WindowsFile.h"
+
+namespace gyr {
+namespace {
+
+bool AttributesOf(const std::string& path, DWORD& attributes) {
+  if (path.empty()) return false;
+  attributes = ::GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+  return text;
+}
+
+}  // namespace
+
+bool IsRegularFile(const std::string& path) {
+  DWORD attributes = 0;
+  return AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD attributes = 0;
+  return AttributesOf(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool PathExists(const std::string& path) {
+  DWORD attributes = 0;
+  return AttributesOf(path, attributes);
+}
+
+bool NameTaken(const std::string& path) { return PathExists(path); }
+
+int MakeFolders(const std::string& folder) {
+  if (folder.empty()) return ENOENT;
+  // Each step from the first name on; "C:" and a leading "/" are no folders to make.
+  for (std::size_t end = folder.find_first_of("/\\", 1);;
+       end = folder.find_first_of("/\\", end + 1)) {
+    const std::string step = folder.substr(0, end);
+    if (!step.empty() && step.back() != ':' && !IsFolder(step) &&
+        !::CreateDirectoryW(WidePath(step).c_str(), nullptr) &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      return ErrnoOf(::GetLastError());
+    }
+    if (end == std::string::npos) break;
+  }
+  return IsFolder(folder) ? 0 : ENOTDIR;
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to) {
+  if (!IsRegularFile(from)) return false;
+  if (::CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), TRUE)) return true;
+  // A file that was there already is someone's: only a copy of ours that
+  // broke off goes.
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+    ::DeleteFileW(WidePath(to).c_str());
+  }
+  return false;
+}
+
+int FolderReadError(const std::string& folder) {
+  if (!IsFolder(folder)) return PathExists(folder) ? ENOTDIR : ENOENT;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileExW(WidePath(folder + "/*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+  ::FindClose(search);
+  return 0;
+}
+
+void RemoveFile(const std::string& path) { ::DeleteFileW(WidePath(path).c_str()); }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Windows programs are not found through links the way /proc/self/exe is:
+// nothing to tell.
+std::string LinkTarget(const std::string& /*path*/) { return std::string(); }
+
+std::string CurrentFolder() {
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return std::string();
+  std::wstring wide(size, L'\0');
+  const DWORD got = ::GetCurrentDirectoryW(size, wide.data());
+  if (got == 0 || got >= size) return std::string();
+  wide.resize(got);
+  std::string path = Utf8Of(wide);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace gyr
