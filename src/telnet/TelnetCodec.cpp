@@ -104,35 +104,38 @@ void TelnetCodec::AppendSubnegotiation(std::uint8_t byte) {
 }
 
 void TelnetCodec::Negotiation(TelnetVerb verb, std::uint8_t option) {
-  switch (verb) {
-    case TelnetVerb::Will:
-      PeerSays(true, option);
-      break;
-    case TelnetVerb::Wont:
-      PeerSays(false, option);
-      break;
-    case TelnetVerb::Do:
-      PeerAsks(true, option);
-      break;
-    case TelnetVerb::Dont:
-      PeerAsks(false, option);
-      break;
-  }
+  // WILL and WONT speak of the peer's end, which we agree to with DO; DO and
+  // DONT ask for ours, which we agree to with WILL.
+  static constexpr End kPeersEnd = {TelnetVerb::Will,
+                                    TelnetVerb::Wont,
+                                    TelnetVerb::Do,
+                                    TelnetVerb::Dont,
+                                    &TelnetOptionPolicy::peerMay,
+                                    "DONT answered by WILL"};
+  static constexpr End kOurEnd = {TelnetVerb::Do,
+                                  TelnetVerb::Dont,
+                                  TelnetVerb::Will,
+                                  TelnetVerb::Wont,
+                                  &TelnetOptionPolicy::weWill,
+                                  "WONT answered by DO"};
+  const bool peers = verb == TelnetVerb::Will || verb == TelnetVerb::Wont;
+  const bool on = verb == TelnetVerb::Will || verb == TelnetVerb::Do;
+  Answer(peers ? kPeersEnd : kOurEnd, peers ? peer_[option] : us_[option], on, option);
 }
 
-// RFC 1143, section 7: the peer's end of an option.
-void TelnetCodec::PeerSays(bool on, std::uint8_t option) {
-  Q& q = peer_[option];
+// RFC 1143, section 7, for one end of an option: the peer says it is on or
+// off (or asks ours to be), and the state of that end says what follows.
+void TelnetCodec::Answer(const End& end, Q& q, bool on, std::uint8_t option) {
   if (on) {
     switch (q) {
       case Q::No: {
         const TelnetOptionPolicy* policy = PolicyOf(option);
-        if (policy != nullptr && policy->peerMay) {
+        if (policy != nullptr && policy->*end.agreed) {
           q = Q::Yes;
-          SendCommand(TelnetVerb::Do, option);
-          events_.OnOption(TelnetVerb::Will, option);
+          SendCommand(end.agree, option);
+          events_.OnOption(end.on, option);
         } else {
-          SendCommand(TelnetVerb::Dont, option);
+          SendCommand(end.refuse, option);
         }
         break;
       }
@@ -140,22 +143,22 @@ void TelnetCodec::PeerSays(bool on, std::uint8_t option) {
         break;
       case Q::WantNo:
         q = Q::No;
-        events_.OnOption(TelnetVerb::Wont, option);
-        events_.OnWarning("DONT answered by WILL");
+        events_.OnOption(end.off, option);
+        events_.OnWarning(end.contradiction);
         break;
       case Q::WantNoOpposite:
         q = Q::Yes;
-        events_.OnOption(TelnetVerb::Will, option);
-        events_.OnWarning("DONT answered by WILL");
+        events_.OnOption(end.on, option);
+        events_.OnWarning(end.contradiction);
         break;
       case Q::WantYes:
         q = Q::Yes;
-        events_.OnOption(TelnetVerb::Will, option);
+        events_.OnOption(end.on, option);
         break;
       case Q::WantYesOpposite:
         q = Q::WantNo;
-        SendCommand(TelnetVerb::Dont, option);
-        events_.OnOption(TelnetVerb::Will, option);
+        SendCommand(end.refuse, option);
+        events_.OnOption(end.on, option);
         break;
     }
     return;
@@ -165,79 +168,16 @@ void TelnetCodec::PeerSays(bool on, std::uint8_t option) {
       break;
     case Q::Yes:
       q = Q::No;
-      SendCommand(TelnetVerb::Dont, option);
-      events_.OnOption(TelnetVerb::Wont, option);
+      SendCommand(end.refuse, option);
+      events_.OnOption(end.off, option);
       break;
     case Q::WantNo:
       q = Q::No;
-      events_.OnOption(TelnetVerb::Wont, option);
+      events_.OnOption(end.off, option);
       break;
     case Q::WantNoOpposite:
       q = Q::WantYes;
-      SendCommand(TelnetVerb::Do, option);
-      break;
-    case Q::WantYes:
-    case Q::WantYesOpposite:
-      q = Q::No;
-      break;
-  }
-}
-
-// The same for our end, asked for with DO and DONT.
-void TelnetCodec::PeerAsks(bool on, std::uint8_t option) {
-  Q& q = us_[option];
-  if (on) {
-    switch (q) {
-      case Q::No: {
-        const TelnetOptionPolicy* policy = PolicyOf(option);
-        if (policy != nullptr && policy->weWill) {
-          q = Q::Yes;
-          SendCommand(TelnetVerb::Will, option);
-          events_.OnOption(TelnetVerb::Do, option);
-        } else {
-          SendCommand(TelnetVerb::Wont, option);
-        }
-        break;
-      }
-      case Q::Yes:
-        break;
-      case Q::WantNo:
-        q = Q::No;
-        events_.OnOption(TelnetVerb::Dont, option);
-        events_.OnWarning("WONT answered by DO");
-        break;
-      case Q::WantNoOpposite:
-        q = Q::Yes;
-        events_.OnOption(TelnetVerb::Do, option);
-        events_.OnWarning("WONT answered by DO");
-        break;
-      case Q::WantYes:
-        q = Q::Yes;
-        events_.OnOption(TelnetVerb::Do, option);
-        break;
-      case Q::WantYesOpposite:
-        q = Q::WantNo;
-        SendCommand(TelnetVerb::Wont, option);
-        events_.OnOption(TelnetVerb::Do, option);
-        break;
-    }
-    return;
-  }
-  switch (q) {
-    case Q::No:
-      break;
-    case Q::Yes:
-      q = Q::No;
-      SendCommand(TelnetVerb::Wont, option);
-      events_.OnOption(TelnetVerb::Dont, option);
-      break;
-    case Q::WantNo:
-      q = Q::No;
-      events_.OnOption(TelnetVerb::Dont, option);
-      break;
-    case Q::WantNoOpposite:
-      q = Q::WantYes;
-      SendCommand(TelnetVerb::Will, option);
+      SendCommand(end.agree, option);
       break;
     case Q::WantYes:
     case Q::WantYesOpposite:

@@ -110,8 +110,15 @@ class TelnetCodec {
   void FlushData(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to);
   void Command(std::uint8_t byte);
   void Negotiation(TelnetVerb verb, std::uint8_t option);
-  void PeerSays(bool on, std::uint8_t option);  // WILL or WONT arrived
-  void PeerAsks(bool on, std::uint8_t option);  // DO or DONT arrived
+  // One end of the options, as the peer's commands speak of it: the verbs it
+  // comes in, the verbs that answer it, and what we agree to.
+  struct End {
+    TelnetVerb on, off;        // the peer's verbs for this end (its events' too)
+    TelnetVerb agree, refuse;  // our answers
+    bool TelnetOptionPolicy::*agreed;
+    const char* contradiction;  // the warning for an answer against our request
+  };
+  void Answer(const End& end, Q& q, bool on, std::uint8_t option);
   void AppendSubnegotiation(std::uint8_t byte);
   void SendCommand(TelnetVerb verb, std::uint8_t option);
   const TelnetOptionPolicy* PolicyOf(std::uint8_t option) const;
