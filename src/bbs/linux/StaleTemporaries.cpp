@@ -5,29 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <ctime>
 #include <string_view>
 
+#include "bbs/detail/TemporaryNames.h"
+
 namespace gyr {
-namespace {
-
-constexpr std::size_t kRandomPartSize = 8;
-
-bool OfThePattern(std::string_view name, const std::string& prefix, const std::string& suffix) {
-  if (name.size() != prefix.size() + kRandomPartSize + suffix.size()) return false;
-  if (name.substr(0, prefix.size()) != prefix) return false;
-  if (name.substr(name.size() - suffix.size()) != suffix) return false;
-  for (const char c : name.substr(prefix.size(), kRandomPartSize)) {
-    if (!std::isupper(static_cast<unsigned char>(c)) &&
-        !std::isdigit(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int RemoveStaleTemporaries(const std::string& folder, const std::string& prefix,
                            const std::string& suffix, int olderThanMs) {
@@ -42,7 +25,7 @@ int RemoveStaleTemporaries(const std::string& folder, const std::string& prefix,
   ::clock_gettime(CLOCK_REALTIME, &now);
   int removed = 0;
   while (const dirent* entry = ::readdir(entries)) {
-    if (!OfThePattern(entry->d_name, prefix, suffix)) continue;
+    if (!IsTemporaryName(entry->d_name, prefix, suffix)) continue;
     struct stat status {};
     if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(status.st_mode)) continue;

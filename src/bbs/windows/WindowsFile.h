@@ -6,11 +6,15 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace gyr {
 
 // UTF-8 to the UTF-16 the wide calls take; '/' stays, which they accept.
 std::wstring WidePath(const std::string& path);
+
+// And back: a name or path the wide calls gave, as UTF-8.
+std::string Utf8Of(std::wstring_view wide);
 
 // GetLastError()'s code as the errno the same failure gives on Linux.
 int ErrnoOf(DWORD error);
