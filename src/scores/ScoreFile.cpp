@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "bbs/FolderFile.h"
+#include "bbs/PathCalls.h"
 #include "scores/ScoreRecords.h"
 
 namespace gyr {
@@ -25,5 +26,21 @@ std::optional<std::string> ReadWholeScoreFile(const std::string& path) {
 }
 
 std::string ScoreLockPath(const std::string& scoreFilePath) { return scoreFilePath + ".LCK"; }
+
+Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
+                              const std::function<bool()>& lastCheck) {
+  std::string temporary;
+  const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
+  if (!file) return Fail("cannot create a temporary file: " + FolderErrorText(errno), errno);
+  if (!WriteAll(file.Get(), bytes)) {
+    const int error = errno;
+    RemoveFile(temporary);
+    return Fail("cannot write the temporary file: " + FolderErrorText(error), error);
+  }
+  if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
+    return Fail("cannot put the new file in place: " + FolderErrorText(errno), errno);
+  }
+  return {};
+}
 
 }  // namespace gyr

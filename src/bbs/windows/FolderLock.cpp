@@ -221,21 +221,4 @@ void FolderLock::Release() {
   outcome_ = Outcome::Failed;
 }
 
-FolderLock::~FolderLock() { Release(); }
-
-std::string FolderLock::Reason() const {
-  switch (outcome_) {
-    case Outcome::Locked:
-      return "";
-    case Outcome::TimedOut:
-      return "another node held the lock for more than " + std::to_string(boundMs_ / 1000) +
-             " seconds";
-    case Outcome::Stopped:
-      return "the wait for the lock was ended by a signal";
-    case Outcome::Failed:
-      break;
-  }
-  return "the lock file cannot be used: " + FolderErrorText(error_);
-}
-
 }  // namespace gyr

@@ -1,4 +1,4 @@
-// GYR.STF's state on disk and its replacement, on Linux.
+// GYR.STF's state on disk, on Linux.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,22 +28,6 @@ ScoreFileStamp StampOf(const std::string& path) {
   stamp.size = status.st_size;
   stamp.modifiedNs = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
   return stamp;
-}
-
-Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
-                              const std::function<bool()>& lastCheck) {
-  std::string temporary;
-  const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
-  if (!file) return Fail("cannot create a temporary file: " + FolderErrorText(errno), errno);
-  if (!WriteAll(file.Get(), bytes)) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return Fail("cannot write the temporary file: " + FolderErrorText(error), error);
-  }
-  if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
-    return Fail("cannot put the new file in place: " + FolderErrorText(errno), errno);
-  }
-  return {};
 }
 
 }  // namespace gyr

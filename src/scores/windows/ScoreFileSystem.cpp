@@ -1,4 +1,4 @@
-// GYR.STF's state on disk and its replacement, on Windows.
+// GYR.STF's state on disk, on Windows.
 #include <windows.h>
 
 #include <cerrno>
@@ -37,22 +37,6 @@ ScoreFileStamp StampOf(const std::string& path) {
                                       info.nFileSizeLow);
   stamp.modifiedNs = NanosecondsOf(info.ftLastWriteTime);
   return stamp;
-}
-
-Result<void> ReplaceScoreFile(const std::string& path, std::string_view bytes,
-                              const std::function<bool()>& lastCheck) {
-  std::string temporary;
-  const UniqueFd file = CreateTemporaryFile(path + ".", ".TMP", temporary);
-  if (!file) return Fail("cannot create a temporary file: " + FolderErrorText(errno), errno);
-  if (!WriteAll(file.Get(), bytes)) {
-    const int error = errno;
-    ::DeleteFileW(WidePath(temporary).c_str());
-    return Fail("cannot write the temporary file: " + FolderErrorText(error), error);
-  }
-  if (!ReplaceWithTemporary(file.Get(), temporary, path, lastCheck)) {
-    return Fail("cannot put the new file in place: " + FolderErrorText(errno), errno);
-  }
-  return {};
 }
 
 }  // namespace gyr
