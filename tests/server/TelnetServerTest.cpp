@@ -415,6 +415,10 @@ TEST(TelnetServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
   for (int i = 0; i < kConnections; ++i) {
     testing::RawCaller caller(port);
     ASSERT_TRUE(caller.Connected());
+    // The server's first words, whatever they are: the server has taken the
+    // connection. Closed sooner, a connection can be lost in the kernel (a
+    // full backlog drops the handshake's last step) and never reach the log.
+    ASSERT_TRUE(caller.WaitFor(" ", 5s));
   }
   const auto counted = [&] {
     const int about = CountLogLines(served.Log(), {"caller from 127.0.0.1:"});
