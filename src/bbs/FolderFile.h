@@ -62,6 +62,10 @@ bool WriteAll(int fd, std::string_view bytes);
 bool WriteAllAt(int fd, std::string_view bytes, long long offset);
 // Reads up to limit bytes from the start; false with errno set on a read error.
 bool ReadUpTo(int fd, std::size_t limit, std::string& bytes);
+// The open file's size in bytes; -1 with errno set when it cannot be told.
+long long FileSizeOf(int fd);
+// What was written to fd, on the disk; false with errno set when it could not.
+bool SyncToDisk(int fd);
 
 // The file at temporary, written and synced, renamed over path: readers see
 // the old file or the new one, never half of either. The new file keeps the

@@ -1,13 +1,11 @@
 #include "league/Bso.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 
 #include "bbs/FolderFile.h"
+#include "bbs/PathCalls.h"
 #include "league/LeagueFiles.h"
 
 namespace gyr::league {
@@ -27,14 +25,6 @@ std::string Hex(int value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*x", digits, static_cast<unsigned>(value));
   return text;
-}
-
-// Makes the folders of a stem that a point or another zone needs.
-void MakeFolders(const std::string& stem) {
-  for (std::size_t slash = stem.find('/', 1); slash != std::string::npos;
-       slash = stem.find('/', slash + 1)) {
-    ::mkdir(stem.substr(0, slash).c_str(), 0770);
-  }
 }
 
 }  // namespace
@@ -85,20 +75,21 @@ std::string OutboundStem(const std::string& outbound, int defaultZone, const Ftn
 }
 
 BusyFlag::BusyFlag(const std::string& stem) : stem_(stem), path_(stem + ".bsy") {
-  MakeFolders(path_);
+  // The folders a point or another zone needs.
+  MakeSharedFolders(ParentPath(path_));
   UniqueFd flag = CreateFolderFile(path_);
   if (!flag) {
     reason_ = errno == EEXIST ? "the mailer is busy with that node (" + path_ + ")"
                               : "cannot create " + path_ + ": " + FolderErrorText(errno);
     return;
   }
-  const std::string pid = std::to_string(::getpid()) + "\n";
+  const std::string pid = std::to_string(CurrentProcessId()) + "\n";
   WriteAll(flag.Get(), pid);
   held_ = true;
 }
 
 BusyFlag::~BusyFlag() {
-  if (held_) ::unlink(path_.c_str());
+  if (held_) RemoveFile(path_);
 }
 
 bool AttachFile(const std::string& stem, const std::string& file,
@@ -119,7 +110,7 @@ bool AttachFile(const std::string& stem, const std::string& file,
     std::string_view path = line;
     if (path[0] == '^' || path[0] == '#' || path[0] == '~' || path[0] == '-') path.remove_prefix(1);
     if (supersedes != nullptr && line[0] != '~' && supersedes(path, file)) {
-      ::unlink(std::string(path).c_str());
+      RemoveFile(std::string(path));
       continue;
     }
     kept += std::string(line) + "\n";

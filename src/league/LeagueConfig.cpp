@@ -1,15 +1,12 @@
 #include "league/LeagueConfig.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "base/TextLines.h"
 #include "bbs/FolderFile.h"
+#include "bbs/PathCalls.h"
+#include "bbs/PrivateFile.h"
 #include "league/Ed25519.h"
 #include "league/LeagueFiles.h"
 #include "league/LeagueFormat.h"
@@ -37,11 +34,14 @@ std::optional<std::string> Key32(const std::string& hex) {
 // The canonical real path of a folder or of a file's folder, for telling
 // whether the key lies inside the system folder.
 std::string RealFolder(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return "";
-  std::string result = WithSlash(real);
-  std::free(real);
-  return result;
+  const std::string real = RealPath(path);
+  return real.empty() ? real : WithSlash(real);
+}
+
+// The folder a file's path names, "./" when it names none.
+std::string FolderOf(const std::string& path) {
+  const std::string folder = FolderPart(path);
+  return folder.empty() ? "./" : folder;
 }
 
 }  // namespace
@@ -124,9 +124,7 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
   if (config.outbound.empty() || config.inbound.empty())
     return fail("Outbound and Inbound are needed");
   if (config.privateKey.empty()) return fail("PrivateKey is missing");
-  const auto keySlash = config.privateKey.rfind('/');
-  const std::string keyFolder =
-      RealFolder(keySlash == std::string::npos ? "." : config.privateKey.substr(0, keySlash + 1));
+  const std::string keyFolder = RealFolder(FolderOf(config.privateKey));
   if (!keyFolder.empty() && keyFolder.rfind(config.systemFolder, 0) == 0) {
     return fail("PrivateKey must not lie in the system folder, which other nodes and users share");
   }
@@ -137,13 +135,8 @@ std::optional<LeagueConfig> LoadLeagueConfig(const std::string& systemFolder, st
 }
 
 std::optional<KeyPair> LoadKeyFile(const std::string& path, std::string& error) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) {
-    error = "cannot read the private key " + path + ": " + FolderErrorText(errno);
-    return std::nullopt;
-  }
-  if ((status.st_mode & 077) != 0) {
-    error = "the private key " + path + " may be read by others: chmod 600 it";
+  if (const std::string problem = PrivateFileProblem(path); !problem.empty()) {
+    error = "the private key " + path + " " + problem;
     return std::nullopt;
   }
   const auto bytes = ReadLeagueFile(path, 4096, error);
@@ -166,9 +159,7 @@ std::optional<KeyPair> LoadKeyFile(const std::string& path, std::string& error) 
 
 bool WriteKeyFile(const std::string& path, const std::string& systemFolder, const KeyPair& key,
                   std::string& error) {
-  const std::string slash =
-      path.rfind('/') == std::string::npos ? "./" : path.substr(0, path.rfind('/') + 1);
-  const std::string folder = RealFolder(slash);
+  const std::string folder = RealFolder(FolderOf(path));
   const std::string system = systemFolder.empty() ? "" : RealFolder(systemFolder);
   if (folder.empty()) {
     error = "cannot find the folder of " + path;
@@ -179,18 +170,17 @@ bool WriteKeyFile(const std::string& path, const std::string& systemFolder, cons
             ", which other nodes and users share";
     return false;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  UniqueFd file = CreatePrivateFile(path);
+  if (!file) {
     error = "cannot create " + path + ": " + FolderErrorText(errno);
     return false;
   }
-  UniqueFd file(fd);
-  ::fchmod(fd, 0600);
   const std::string text = "gyrandor-league-key 1\npublic " + ToHex(key.publicKey) + "\nsecret " +
                            ToHex(key.secret) + "\n";
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+  if (!WriteAll(file.Get(), text) || !SyncToDisk(file.Get())) {
     error = "cannot write " + path + ": " + FolderErrorText(errno);
-    ::unlink(path.c_str());
+    file = UniqueFd();  // closed first: Windows removes no open file
+    RemoveFile(path);
     return false;
   }
   return true;

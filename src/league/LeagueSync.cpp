@@ -1,11 +1,9 @@
 #include "league/LeagueSync.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "bbs/FolderLock.h"
+#include "bbs/PathCalls.h"
 #include "league/Bso.h"
 #include "league/Ed25519.h"
 #include "league/HubMerge.h"
@@ -110,7 +108,7 @@ int SyncBoard(const LeagueConfig& config, const LogLine& log, const RunOptions& 
       status = 1;
       continue;  // left in the inbound for the next sync
     }
-    ::unlink(path.c_str());
+    RemoveFile(path);
     log("league sync: installed table " + std::to_string(table->sequence));
     installed = table;
   }
@@ -167,12 +165,12 @@ int SyncBoard(const LeagueConfig& config, const LogLine& log, const RunOptions& 
     log("league sync: " + reason);
     return 1;
   }
-  ::mkdir(config.packetFolder.c_str(), 0770);
+  MakeSharedFolders(config.packetFolder);
   const std::string file =
       config.packetFolder + config.board + "-" + Padded(packet.sequence) + kPacketSuffix;
   if (!ReplaceLeagueFile(file, SignedFile(body, *signature), reason) ||
       !AttachFile(busy.Stem(), file, IsOurPacket, reason)) {
-    ::unlink(file.c_str());
+    RemoveFile(file);
     log("league sync: packet not sent: " + reason + "; results stay queued");
     return 1;
   }
@@ -193,7 +191,7 @@ int RunHub(const LeagueConfig& config, const LogLine& log, const RunOptions& opt
     log("league hub: " + reason);
     return 1;
   }
-  ::mkdir(config.hubFolder.c_str(), 0770);
+  MakeSharedFolders(config.hubFolder);
   LockWait wait;
   wait.boundMs = options.lockBoundMs;
   const FolderLock lock(config.hubFolder + "HUB.LCK", wait);
@@ -273,7 +271,7 @@ int RunHub(const LeagueConfig& config, const LogLine& log, const RunOptions& opt
         " new results) stay in the inbound for the next run");
     return 1;
   }
-  for (const std::string& path : appliedFiles) ::unlink(path.c_str());
+  for (const std::string& path : appliedFiles) RemoveFile(path);
 
   const std::string body = TableBody(BuildTable(state, state.tableSequence, options.now));
   const auto signature = Sign(body, *key, reason);
@@ -283,7 +281,7 @@ int RunHub(const LeagueConfig& config, const LogLine& log, const RunOptions& opt
   }
   const std::string tableFile = SignedFile(body, *signature);
   const std::string outFolder = config.hubFolder + "OUT/";
-  ::mkdir(outFolder.c_str(), 0770);
+  MakeSharedFolders(outFolder);
   int status = 0;
   bool attachedAny = false;
   for (const Member& m : config.members) {
@@ -299,7 +297,7 @@ int RunHub(const LeagueConfig& config, const LogLine& log, const RunOptions& opt
                              Padded(state.tableSequence) + kTableSuffix;
     if (!ReplaceLeagueFile(file, tableFile, reason) ||
         !AttachFile(busy.Stem(), file, nullptr, reason)) {
-      ::unlink(file.c_str());
+      RemoveFile(file);
       log("league hub: table not attached for " + m.board + ": " + reason);
       status = 1;
       continue;

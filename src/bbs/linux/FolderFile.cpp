@@ -222,3 +222,15 @@ std::string FolderErrorText(int error) {
 }
 
 }  // namespace gyr
+
+namespace gyr {
+
+long long FileSizeOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return -1;
+  return static_cast<long long>(status.st_size);
+}
+
+bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
+
+}  // namespace gyr

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace gyr {
@@ -50,17 +51,25 @@ bool NameTaken(const std::string& path) {
   return !path.empty() && ::lstat(path.c_str(), &status) == 0;
 }
 
-int MakeFolders(const std::string& folder) {
+namespace {
+
+int MakeFoldersWithMode(const std::string& folder, mode_t mode) {
   if (folder.empty()) return ENOENT;
   for (std::size_t at = folder.find_first_not_of('/');; at = folder.find_first_not_of('/', at)) {
     const std::size_t end = at == std::string::npos ? folder.size() : folder.find('/', at);
     const std::string step = folder.substr(0, end);
-    if (!IsFolder(step) && ::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (!IsFolder(step) && ::mkdir(step.c_str(), mode) != 0 && errno != EEXIST) return errno;
     if (end == std::string::npos || end == folder.size()) break;
     at = end;
   }
   return IsFolder(folder) ? 0 : ENOTDIR;
 }
+
+}  // namespace
+
+int MakeFolders(const std::string& folder) { return MakeFoldersWithMode(folder, 0777); }
+
+int MakeSharedFolders(const std::string& folder) { return MakeFoldersWithMode(folder, 0770); }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -124,5 +133,31 @@ std::string CurrentFolder() {
   }
   return buffer.data();
 }
+
+}  // namespace gyr
+
+namespace gyr {
+
+int MoveToNewName(const std::string& from, const std::string& to) {
+  // link() never replaces a file that is there, unlike rename().
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int error = errno;
+  return error == EPERM ? EXDEV : error;  // EPERM: a file system without hard links
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
+std::string FolderPart(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
 }  // namespace gyr

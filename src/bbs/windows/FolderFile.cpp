@@ -300,3 +300,18 @@ std::string FolderErrorText(int error) {
 }
 
 }  // namespace gyr
+
+namespace gyr {
+
+long long FileSizeOf(int fd) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(HandleOf(fd), &size)) {
+    Failed();
+    return -1;
+  }
+  return static_cast<long long>(size.QuadPart);
+}
+
+bool SyncToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) || Failed(); }
+
+}  // namespace gyr

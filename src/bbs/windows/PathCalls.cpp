@@ -51,6 +51,9 @@ int MakeFolders(const std::string& folder) {
   return IsFolder(folder) ? 0 : ENOTDIR;
 }
 
+// A new folder takes the access list of the one it is made in.
+int MakeSharedFolders(const std::string& folder) { return MakeFolders(folder); }
+
 bool CopyToNewFile(const std::string& from, const std::string& to) {
   if (!IsRegularFile(from)) return false;
   if (::CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), TRUE)) return true;
@@ -96,5 +99,56 @@ std::string CurrentFolder() {
   }
   return path;
 }
+
+}  // namespace gyr
+
+namespace gyr {
+
+int MoveToNewName(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING a name that is taken stays as it is,
+  // and without MOVEFILE_COPY_ALLOWED a move to another volume fails.
+  if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_NOT_SAME_DEVICE ? EXDEV : ErrnoOf(error);
+}
+
+std::string RealPath(const std::string& path) {
+  // The file itself, opened for no access, tells its final path, links and
+  // junctions resolved; a folder needs FILE_FLAG_BACKUP_SEMANTICS to open.
+  const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return "";
+  std::wstring wide(MAX_PATH, L'\0');
+  DWORD got = ::GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                          FILE_NAME_NORMALIZED);
+  if (got >= wide.size()) {
+    wide.assign(got + 1, L'\0');
+    got = ::GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                      FILE_NAME_NORMALIZED);
+  }
+  ::CloseHandle(handle);
+  if (got == 0 || got >= wide.size()) return "";
+  wide.resize(got);
+  // "\\?\C:\BBS" is "C:\BBS"; a share's "\\?\UNC\server\share" is "\\server\share".
+  if (wide.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    wide = L"\\\\" + wide.substr(8);
+  } else if (wide.rfind(L"\\\\?\\", 0) == 0) {
+    wide = wide.substr(4);
+  }
+  std::string real = Utf8Of(wide);
+  for (char& c : real) {
+    if (c == '\\') c = '/';
+  }
+  return real;
+}
+
+std::string FolderPart(const std::string& path) {
+  return path.substr(0, path.find_last_of("/\\") + 1);
+}
+
+long CurrentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
 }  // namespace gyr
