@@ -1,69 +1,15 @@
-// A visit's results reaching the board's league queue as the high scores
-// are saved, and nothing at all on a board without a league.
+// A read-only score file (its mode) still lets the visit's results reach
+// the league's queue.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include "league/LeagueConfig.h"
-#include "league/LeagueQueue.h"
 #include "scores/HighScores.h"
-#include "scores/LeagueResults.h"
+#include "scores/LeagueResultsFixture.h"
 #include "scores/ScoreEntry.h"
-#include "scores/ScoreTestSupport.h"
-#include "support/TempDir.h"
-#include "support/TestHost.h"
 
 namespace gyr {
 namespace {
-
-class LeagueResultsTest : public ::testing::Test {
- protected:
-  void SetUp() override { visit.scoreFilePath = dir.File("GYR.STF"); }
-
-  void WriteLeague() {
-    dir.Write("GYRLEAGUE.INI",
-              "League = fsx\nBoard = ALPHA\nAddress = 21:1/101\nHub = 21:1/100\n"
-              "Outbound = /nonexistent/out\nInbound = /nonexistent/in\n"
-              "PrivateKey = /nonexistent/key\n");
-  }
-
-  std::vector<league::Result> Queued() {
-    std::string reason;
-    auto queue = league::DecodeQueue(dir.Read("GYRLEAGUE.Q"), "ALPHA", reason);
-    EXPECT_TRUE(queue) << reason;
-    return queue ? queue->results : std::vector<league::Result>{};
-  }
-
-  testing::TempDir dir;
-  testing::TestHost host;
-  testing::ScoreVisit visit{host};
-};
-
-TEST_F(LeagueResultsTest, ResultsAboveZeroAreQueuedOnceEach) {
-  WriteLeague();
-  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  SubmitScore(visit.highScores, "Ann", 900);
-  SubmitScore(visit.highScores, "Bob", 0);
-  SubmitScore(visit.highScores, "Ann", 1);  // below the board's tenth still counts
-  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  SaveHighScoresAfterHangUp(visit.host, visit.scoreFilePath,
-                            visit.highScores);  // a second save on the way out adds nothing
-  const auto results = Queued();
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0].alias, "Ann");
-  EXPECT_EQ(results[0].player, "ann");
-  EXPECT_EQ(results[0].score, 900u);
-  EXPECT_EQ(results[1].sequence, 2u);
-  EXPECT_EQ(results[1].score, 1u);
-  // The next visit's results are numbered on.
-  testing::ScoreVisit next{host};
-  next.scoreFilePath = visit.scoreFilePath;
-  LoadHighScores(next.host, next.scoreFilePath, next.highScores);
-  SubmitScore(next.highScores, "Cy", 50);
-  SaveHighScores(next.host, next.scoreFilePath, next.highScores);
-  ASSERT_EQ(Queued().size(), 3u);
-  EXPECT_EQ(Queued()[2].sequence, 3u);
-}
 
 TEST_F(LeagueResultsTest, AReadOnlyScoreFileStillQueues) {
   WriteLeague();
@@ -74,21 +20,6 @@ TEST_F(LeagueResultsTest, AReadOnlyScoreFileStillQueues) {
   SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
   SaveHighScoresAfterHangUp(visit.host, visit.scoreFilePath, visit.highScores);
   EXPECT_EQ(Queued().size(), 1u);
-}
-
-TEST_F(LeagueResultsTest, NoLeagueNoQueueAndABadOneIsLoggedWithTheLoss) {
-  LoadHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  SubmitScore(visit.highScores, "Ann", 900);
-  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  EXPECT_FALSE(dir.Exists("GYRLEAGUE.Q"));
-  EXPECT_TRUE(host.Log().empty());
-
-  dir.Write("GYRLEAGUE.INI", "League = fsx\n");
-  SubmitScore(visit.highScores, "Bob", 700);
-  SaveHighScores(visit.host, visit.scoreFilePath, visit.highScores);
-  EXPECT_FALSE(dir.Exists("GYRLEAGUE.Q"));
-  ASSERT_FALSE(host.Log().empty());
-  EXPECT_NE(host.Log().back().find("lost: Bob 700"), std::string::npos) << host.Log().back();
 }
 
 }  // namespace
