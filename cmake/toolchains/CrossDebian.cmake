@@ -29,6 +29,17 @@ else()
 endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
+# libgcrypt and libgpg-error for the target, which cannot be installed
+# beside this machine's: unpacked by scripts/install-release-deps into the
+# armel folder above, or into build-sysroot-<Debian architecture>/ of their
+# own (src/league/CMakeLists.txt looks there alone).
+if(GYR_CROSS_SYSROOT)
+  set(GYR_GCRYPT_SYSROOT ${GYR_CROSS_SYSROOT})
+else()
+  get_filename_component(GYR_GCRYPT_SYSROOT
+                         ${CMAKE_CURRENT_LIST_DIR}/../../build-sysroot-${GYR_DEB_ARCH} ABSOLUTE)
+endif()
+
 # qemu-user runs the programs with the target's loader and C library from the
 # multiarch archive (libc6:<arch>, in /lib/<triplet>) and the target's library
 # path. Not with -L: under qemu 7.2 a forked child of a program started with
