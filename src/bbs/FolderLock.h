@@ -1,9 +1,10 @@
 // The lock the nodes take turns on while one of them replaces a shared file
-// (GYR.STF): an advisory fcntl lock on a lock file beside it. The wait is
-// bounded, and a hang-up signal ends it, so that one stopped node cannot
-// freeze every other node's leaving. On a file system that refuses fcntl
-// locks (some network mounts) a second lock file, created exclusively and
-// taken over once its holder is gone, does the same job.
+// (GYR.STF): a lock on a lock file beside it (fcntl's on Linux, LockFileEx's
+// on Windows: detail/LockCalls.h). The wait is bounded, and a hang-up signal
+// ends it, so that one stopped node cannot freeze every other node's
+// leaving. On a file system that refuses such locks (some network mounts) a
+// second lock file, created exclusively and taken over once its holder is
+// gone, does the same job.
 #pragma once
 
 #include <fcntl.h>
@@ -23,7 +24,7 @@ struct LockWait {
   int boundMs = kDefaultBoundMs;
   // Asked while waiting: true ends the wait at once. Empty: a hang-up signal.
   bool (*stop)() = nullptr;
-  LockCall lockCall = nullptr;  // empty: the system's fcntl
+  LockCall lockCall = nullptr;  // empty: the system's fcntl (Linux; no use on Windows)
   // A fallback lock file older than this is taken over even when its holder
   // cannot be seen to be gone (another machine's, or a stopped process's).
   // Temporary files of a save older than this are left over from a killed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "bbs/PathCalls.h"
@@ -29,6 +30,10 @@ TEST(PathCalls, JoinsAndSplitsPaths) {
   }
   // An installed program finds ../share next to its folder, a bare name nothing above it.
   EXPECT_EQ(ParentPath(ParentPath("/opt/gyr/bin/gyrandor")), "/opt/gyr");
+  for (const Parent& c : {Parent{"/home/bbs/league.key", "/home/bbs/"}, Parent{"league.key", ""},
+                          Parent{"keys/", "keys/"}, Parent{"/", "/"}}) {
+    EXPECT_EQ(FolderPart(c.path), c.parent) << c.path;
+  }
 }
 
 // What every platform does alike; links and permissions are Linux's cases.
@@ -50,8 +55,24 @@ TEST(PathCalls, MakesFoldersCopiesIntoNewFilesAndMovesThem) {
   EXPECT_EQ(dir.Read("file"), "x");
   ASSERT_TRUE(RenameFile(dir.File("to"), dir.File("moved")));
   EXPECT_FALSE(PathExists(dir.File("to")));
-  RemoveFile(dir.File("moved"));
+  // A move to a new name never replaces what is there.
+  EXPECT_EQ(MoveToNewName(dir.File("moved"), dir.File("file")), EEXIST);
+  EXPECT_EQ(dir.Read("file"), "x");
+  EXPECT_EQ(dir.Read("moved"), std::string(40000, 'g'));
+  EXPECT_EQ(MoveToNewName(dir.File("moved"), dir.File("a/moved")), 0);
   EXPECT_FALSE(PathExists(dir.File("moved")));
+  EXPECT_EQ(dir.Read("a/moved"), std::string(40000, 'g'));
+  EXPECT_NE(MoveToNewName(dir.File("missing"), dir.File("a/other")), 0);
+  RemoveFile(dir.File("a/moved"));
+  EXPECT_FALSE(PathExists(dir.File("a/moved")));
+  // The real path names the same folder from anywhere, absolute and with '/'.
+  const std::string real = RealPath(dir.File("a/b/../b/c"));
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.find('\\'), std::string::npos) << real;
+  EXPECT_EQ(real.substr(real.size() - 6), "/a/b/c") << real;
+  EXPECT_TRUE(IsFolder(real));
+  EXPECT_EQ(RealPath(dir.File("missing")), "");
+  EXPECT_GT(CurrentProcessId(), 0);
   EXPECT_FALSE(CurrentFolder().empty());
 }
 
