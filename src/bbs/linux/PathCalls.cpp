@@ -125,4 +125,6 @@ std::string CurrentFolder() {
   return buffer.data();
 }
 
+std::string_view PathSeparators() { return "/"; }
+
 }  // namespace gyr

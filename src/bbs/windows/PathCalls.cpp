@@ -97,4 +97,6 @@ std::string CurrentFolder() {
   return path;
 }
 
+std::string_view PathSeparators() { return "/\\"; }
+
 }  // namespace gyr
