@@ -7,6 +7,10 @@
 //   gyr_test_board --door PROGRAM --drop FOLDER [--alias NAME] [--node N]
 //                  [--minutes N] [--software TEXT] [-- DOOR-ARGUMENTS...]
 //
+// NAME may hold %XX for a byte in hex: a command line reaches a Windows
+// program through its code page, where a CP437 byte such as 0xFF may not
+// survive.
+//
 // On standard output: "port N" once it listens, "door exit N" when the door
 // has ended; its exit status is the door's. Status 3: no caller came within
 // a minute; 4: the board itself failed.
@@ -32,6 +36,19 @@ struct Options {
   std::string software = "Mystic 1.12";
   std::vector<std::string> doorArguments;
 };
+
+std::string Unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 int Failed(const char* what) {
   std::fprintf(stderr, "gyr_test_board: %s failed (%lu, %d)\n", what, ::GetLastError(),
@@ -94,7 +111,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--drop") {
       options.drop = value;
     } else if (argument == "--alias") {
-      options.alias = value;
+      options.alias = Unescaped(value);
     } else if (argument == "--node") {
       options.node = value;
     } else if (argument == "--minutes") {

@@ -15,10 +15,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,12 +55,29 @@ std::string WinePath(const std::string& path) {
   return out;
 }
 
-std::string Door32(int handle, const std::string& alias, int node) {
+constexpr const char* kMystic = "Mystic 1.12";
+
+// A name as the board takes it on its command line: bytes outside ASCII as %XX.
+std::string BoardText(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && c != '%') {
+      out += c;
+    } else {
+      out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return out;
+}
+
+std::string Door32(int handle, const std::string& alias, int node, const std::string& software) {
   std::string text;
   for (const std::string& line :
-       {std::string("2"), std::to_string(handle), std::string("38400"), std::string("Mystic 1.12"),
-        std::string("7"), std::string("Ann Real"), alias, std::string("30"), std::string("60"),
-        std::string("1"), std::to_string(node)}) {
+       {std::string("2"), std::to_string(handle), std::string("38400"), software, std::string("7"),
+        std::string("Ann Real"), alias, std::string("30"), std::string("60"), std::string("1"),
+        std::to_string(node)}) {
     text += line + "\r\n";
   }
   return text;
@@ -98,7 +118,8 @@ class WineDoor : public ::testing::Test {
   }
 
   // gyrandor.exe on the Windows board, node node, the caller connected.
-  Visit StartWindows(const std::string& alias, int node, std::vector<std::string> extra) const {
+  Visit StartWindows(const std::string& alias, int node, std::vector<std::string> extra,
+                     const std::string& software) const {
     Visit visit;
     visit.windows = true;
     BinaryRunOptions options;
@@ -110,9 +131,11 @@ class WineDoor : public ::testing::Test {
                          "--drop",
                          WinePath(root_.File("windows/node" + std::to_string(node))),
                          "--alias",
-                         alias,
+                         BoardText(alias),
                          "--node",
                          std::to_string(node),
+                         "--software",
+                         software,
                          "--",
                          "--path",
                          WinePath(System("windows")),
@@ -139,13 +162,15 @@ class WineDoor : public ::testing::Test {
   }
 
   // The Linux door of this build on a socket pair, with the same DOOR32.SYS.
-  Visit StartLinux(const std::string& alias, int node, std::vector<std::string> extra) const {
+  Visit StartLinux(const std::string& alias, int node, std::vector<std::string> extra,
+                   const std::string& software) const {
     Visit visit;
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return visit;
     visit.caller = ByteStream(ends[0]);
     const std::string drop = root_.File("linux/node" + std::to_string(node) + "/DOOR32.SYS");
-    root_.Write("linux/node" + std::to_string(node) + "/DOOR32.SYS", Door32(ends[1], alias, node));
+    root_.Write("linux/node" + std::to_string(node) + "/DOOR32.SYS",
+                Door32(ends[1], alias, node, software));
     BinaryRunOptions options;
     options.arguments = {"--dropfile", drop, "--path", System("linux"), "--fast"};
     options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
@@ -158,10 +183,10 @@ class WineDoor : public ::testing::Test {
     return visit;
   }
 
-  Visit Start(bool windows, const std::string& alias, int node,
-              std::vector<std::string> extra = {}) const {
-    return windows ? StartWindows(alias, node, std::move(extra))
-                   : StartLinux(alias, node, std::move(extra));
+  Visit Start(bool windows, const std::string& alias, int node, std::vector<std::string> extra = {},
+              const std::string& software = kMystic) const {
+    return windows ? StartWindows(alias, node, std::move(extra), software)
+                   : StartLinux(alias, node, std::move(extra), software);
   }
 
   testing::TempDir root_;
@@ -196,32 +221,63 @@ TEST_F(WineDoor, TheMainScreenIsTheLinuxDoorsByteForByte) {
             "\xFA\xFA\xC4\xC4");
 }
 
-TEST_F(WineDoor, ASeededGameGivesTheLinuxDoorsScoreFile) {
+// What a DOOR32.SYS socket carries, by the host that wrote it or by --socket.
+struct SocketCase {
+  const char* name;
+  const char* software;
+  std::vector<std::string> extra;
+  bool telnet;  // 0xFF goes out doubled
+};
+void PrintTo(const SocketCase& c, std::ostream* os) { *os << c.name; }
+
+const SocketCase kSockets[] = {
+    {"telnet_for_mystic", kMystic, {}, true},
+    {"raw_for_synchronet", "Synchronet BBS 3.20", {}, false},
+    {"raw_by_option", kMystic, {"--socket", "raw"}, false},
+};
+
+class WineDoorSocket : public WineDoor, public ::testing::WithParamInterface<SocketCase> {};
+
+// A whole seeded game, then the high scores, where the name's 0xFF shows.
+TEST_P(WineDoorSocket, ASeededGameGivesTheLinuxDoorsBytesOnScreenAndInTheScoreFile) {
+  const SocketCase& c = GetParam();
+  const std::string name = "J\xFFrgen";  // CP437 y with diaeresis
   std::uint32_t expected = 0;
   const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
   std::string screens[2];
   for (const bool windows : {true, false}) {
     SCOPED_TRACE(windows ? "Windows" : "Linux");
-    Visit visit = Start(windows, "annie", 1, {"--seed", std::to_string(seed)});
+    std::vector<std::string> extra = {"--seed", std::to_string(seed)};
+    extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+    Visit visit = Start(windows, name, 1, extra, c.software);
     ASSERT_TRUE(visit.program->Started());
     Wire wire{visit.caller, visit.caller};
     ASSERT_TRUE(visit.caller.WaitFor(testing::kAtPause, 60s)) << Errors(visit);
     ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
     ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << Errors(visit);
     ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(wire.Step("6", "View"));
+    ASSERT_TRUE(wire.Step("\r", testing::kAtPause));
+    ASSERT_TRUE(wire.Step("\r", "View"));
     ASSERT_TRUE(wire.Step("\x1b", testing::kAtFarewell));
     const auto status = visit.End(10s);
     EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << Errors(visit);
     screens[windows ? 0 : 1] = visit.caller.Data();
   }
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_NE(screens[0].find(c.telnet ? "J\xFF\xFFrgen" : "J\xFFrgen"), std::string::npos);
+  if (!c.telnet) {
+    EXPECT_EQ(screens[0].find("J\xFF\xFF"), std::string::npos);
+  }
   const std::string windowsScores = Read("windows", "GYR.STF");
   EXPECT_EQ(windowsScores, Read("linux", "GYR.STF"));
   const auto places = testing::DecodeScoreFile(windowsScores);
   ASSERT_EQ(places.size(), 10u);
-  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
-  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(places[0], (testing::ScorePlace{name, expected}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sockets, WineDoorSocket, ::testing::ValuesIn(kSockets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineDoor, AHangUpMidGameKeepsTheBankedScoreAndEndsTheDoorWithinTwoSeconds) {
   std::uint32_t expected = 0;
@@ -247,6 +303,27 @@ TEST_F(WineDoor, AHangUpMidGameKeepsTheBankedScoreAndEndsTheDoorWithinTwoSeconds
   ASSERT_EQ(places.size(), 10u);
   EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
   EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller hung up"), std::string::npos)
+      << Read("windows", "GYR.LOG");
+}
+
+TEST_F(WineDoor, TheIdleLimitEndsAGameTheWayAHangUpDoes) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  Visit visit = Start(true, "annie", 1, {"--seed", std::to_string(seed), "--idle", "2"});
+  ASSERT_TRUE(visit.program->Started());
+  Wire wire{visit.caller, visit.caller};
+  ASSERT_TRUE(visit.caller.WaitFor(testing::kAtPause, 60s)) << Errors(visit);
+  ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << Errors(visit);
+  ASSERT_TRUE(wire.Step("Y", testing::kAtGameMenu));  // the next round, then no key
+  ASSERT_TRUE(visit.caller.WaitFor("No key pressed for too long. Goodbye!", 10s));
+  const auto status = visit.End(10s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << Errors(visit);
+  const auto places = testing::DecodeScoreFile(Read("windows", "GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
+  EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller idle too long"),
+            std::string::npos)
       << Read("windows", "GYR.LOG");
 }
 
