@@ -5,7 +5,8 @@
 // Once the door has ended the board closes the caller's connection itself.
 //
 //   gyr_test_board --door PROGRAM --drop FOLDER [--alias NAME] [--node N]
-//                  [--minutes N] [--software TEXT] [-- DOOR-ARGUMENTS...]
+//                  [--minutes N] [--software TEXT] [--send-buffer BYTES]
+//                  [-- DOOR-ARGUMENTS...]
 //
 // NAME may hold %XX for a byte in hex: a command line reaches a Windows
 // program through its code page, where a CP437 byte such as 0xFF may not
@@ -17,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ struct Options {
   std::string node = "1";
   std::string minutes = "60";
   std::string software = "Mystic 1.12";
+  int sendBuffer = 0;  // the caller's socket's send buffer; 0: the system's
   std::vector<std::string> doorArguments;
 };
 
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
       options.minutes = value;
     } else if (argument == "--software") {
       options.software = value;
+    } else if (argument == "--send-buffer") {
+      options.sendBuffer = std::atoi(value.c_str());
     } else {
       return Failed("reading the command line");
     }
@@ -150,6 +155,10 @@ int main(int argc, char** argv) {
   const SOCKET caller = ::accept(listener, nullptr, nullptr);
   if (caller == INVALID_SOCKET) return Failed("accept");
   ::closesocket(listener);
+  if (options.sendBuffer > 0) {
+    ::setsockopt(caller, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&options.sendBuffer),
+                 sizeof options.sendBuffer);
+  }
   if (!::SetHandleInformation(reinterpret_cast<HANDLE>(caller), HANDLE_FLAG_INHERIT,
                               HANDLE_FLAG_INHERIT)) {
     return Failed("marking the socket inheritable");

@@ -119,7 +119,7 @@ class WineDoor : public ::testing::Test {
 
   // gyrandor.exe on the Windows board, node node, the caller connected.
   Visit StartWindows(const std::string& alias, int node, std::vector<std::string> extra,
-                     const std::string& software) const {
+                     const std::string& software, int bufferBytes = 0) const {
     Visit visit;
     visit.windows = true;
     BinaryRunOptions options;
@@ -136,6 +136,8 @@ class WineDoor : public ::testing::Test {
                          std::to_string(node),
                          "--software",
                          software,
+                         "--send-buffer",
+                         std::to_string(bufferBytes),
                          "--",
                          "--path",
                          WinePath(System("windows")),
@@ -149,6 +151,9 @@ class WineDoor : public ::testing::Test {
     if (!said.WaitFor("\n", 60s) || said.Data().rfind("port ", 0) != 0) return visit;
     const int port = std::atoi(said.Data().c_str() + 5);
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bufferBytes > 0) {
+      ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -325,6 +330,40 @@ TEST_F(WineDoor, TheIdleLimitEndsAGameTheWayAHangUpDoes) {
   EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller idle too long"),
             std::string::npos)
       << Read("windows", "GYR.LOG");
+}
+
+// The caller's socket under Wine takes the door's writes only through
+// WriteFile (send() says WSAENOTSOCK on an inherited socket there): a caller
+// who stops reading must still end the visit through the write deadline.
+TEST_F(WineDoor, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  // Small buffers, so that the door's output fills them within a few keys.
+  Visit visit =
+      StartWindows("annie", 1, {"--idle", "3", "--seed", std::to_string(seed)}, kMystic, 4096);
+  ASSERT_TRUE(visit.program->Started());
+  Wire wire{visit.caller, visit.caller};
+  ASSERT_TRUE(visit.caller.WaitFor(testing::kAtPause, 60s)) << Errors(visit);
+  ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << Errors(visit);
+  ASSERT_TRUE(wire.Step("N", testing::kAtMenu));
+
+  // From here on nothing is read, and Enters keep coming at "View the high
+  // scores", each drawing much of the screen anew, until the door ends.
+  ASSERT_TRUE(wire.Step("6", "View"));
+  std::optional<int> status;
+  const auto start = std::chrono::steady_clock::now();
+  while (!status && std::chrono::steady_clock::now() - start < 20s) {
+    ::send(visit.caller.Fd(), "\r", 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    status = visit.program->Wait(20ms);
+  }
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << Errors(visit);
+  EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller stopped reading"),
+            std::string::npos)
+      << Read("windows", "GYR.LOG");
+  const auto places = testing::DecodeScoreFile(Read("windows", "GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
 }
 
 TEST_F(WineDoor, TwoDoorsLeavingTogetherBothKeepTheirResults) {
