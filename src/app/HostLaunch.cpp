@@ -1,7 +1,5 @@
 #include "app/HostLaunch.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -9,17 +7,14 @@
 
 #include "ansi/KeyDecoder.h"
 #include "app/AccountName.h"
+#include "app/LocalLine.h"
 #include "bbs/DataFolder.h"
 #include "bbs/DropFile.h"
 #include "bbs/LogFile.h"
 #include "bbs/PathCalls.h"
 #include "link/ConnectBack.h"
 #include "link/DoorConnection.h"
-#include "link/FdConnection.h"
-#include "link/NumericAddress.h"
-#include "link/TerminalConnection.h"
-#include "realhost/CharsetProbe.h"
-#include "realhost/HeldInputConnection.h"
+#include "link/StandardLine.h"
 
 namespace gyr {
 namespace {
@@ -27,12 +22,6 @@ namespace {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-std::string ExecutablePath(const char* argv0) {
-  const std::string path = LinkTarget("/proc/self/exe");
-  if (!path.empty()) return path;
-  return argv0 != nullptr ? argv0 : "";
 }
 
 // A name for the user record: control bytes never get in, and a name typed in
@@ -117,35 +106,16 @@ Result<Call> MakeLocalCall(const CommandLineOptions& options, const char* argv0,
       options.path ? CheckSystemFolder(*options.path) : LocalFolder(argv0, sampleData);
   if (!path) return path.Why();
   caller.systemPath = *path;
-  std::unique_ptr<Connection> connection =
-      std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, true);
-  const auto named =
-      LocaleCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  if (options.charset) {
-    caller.utf8 = *options.charset == Charset::Utf8;
-  } else if (named) {
-    caller.utf8 = *named == Charset::Utf8;
-  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    // A bare machine sets no locale: ask the terminal what it shows. The keys
-    // typed meanwhile are the door's.
-    auto clock = MakeSystemClock();
-    CharsetAnswer answer = ProbeCharset(*connection, *clock);
-    caller.utf8 = answer.utf8;
-    if (!answer.keys.empty() || !answer.answered) {
-      auto held =
-          std::make_unique<HeldInputConnection>(std::move(connection), std::move(answer.keys));
-      if (!answer.answered) held->DropLateReport(std::move(clock), kLateReportMs);
-      connection = std::move(held);
-    }
-  }
+  LocalLine line = OpenLocalLine(options.charset);
+  caller.utf8 = line.utf8;
   std::string name = options.name.value_or(Environment("USER"));
   if (name.empty()) name = Environment("LOGNAME");
-  if (name.empty() && !options.name) name = AccountName(::getuid());
+  if (name.empty() && !options.name) name = LocalAccountName();
   caller.name = RecordName(name, caller.utf8);
   if (caller.name.empty()) caller.name = "Sysop";
   caller.node = options.node.value_or(1);
   caller.line = "this terminal";
-  call.connection = std::move(connection);
+  call.connection = std::move(line.connection);
   return call;
 }
 
@@ -177,15 +147,15 @@ Result<Call> MakeDoorCall(const CommandLineOptions& options) {
   if (options.connectPort) {
     // The host waits on a port of its own for the door; what the drop file
     // says about a handle does not count then.
-    const auto socket =
-        ConnectBack(options.connectAddress, *options.connectPort, kConnectTimeoutMs);
-    if (!socket) {
+    auto connected =
+        ConnectBackLine(options.connectAddress, *options.connectPort, kConnectTimeoutMs);
+    if (!connected) {
       // The host may show the door's standard error to nobody: the log says it too.
       AppendLogLine(LogFilePath(caller.systemPath, options.logFile.value_or("")), caller.node,
-                    "Gyrandor host: " + socket.Error(), std::time(nullptr));
-      return socket.Why();
+                    "Gyrandor host: " + connected.Error(), std::time(nullptr));
+      return connected.Why();
     }
-    call.connection = std::make_unique<FdConnection>(*socket);
+    call.connection = std::move(*connected);
     caller.line =
         "connection to " +
         (options.connectAddress.empty() ? std::string("127.0.0.1") : options.connectAddress) + ":" +
@@ -201,7 +171,7 @@ Result<Call> MakeDoorCall(const CommandLineOptions& options) {
   }
   caller.line = DoorLine(*info, call.connection != nullptr, kind);
   if (!call.connection) {
-    call.connection = std::make_unique<TerminalConnection>(STDIN_FILENO, STDOUT_FILENO, false);
+    call.connection = OpenStandardLine();
     caller.standardErrorFree = false;
     if (info->host == DropFileHost::Enigma && !options.idleGiven) {
       caller.idleSeconds = kEnigmaStdioIdleSeconds;
@@ -211,30 +181,6 @@ Result<Call> MakeDoorCall(const CommandLineOptions& options) {
     }
   }
   return call;
-}
-
-Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options) {
-  const auto path = CheckSystemFolder(options.path.value_or("."));
-  if (!path) return path.Why();
-  ServeSetup setup;
-  ServeSettings& settings = setup.server;
-  settings.address = options.serveAddress;  // empty: the server's own default
-  settings.port = options.servePort;
-  // A host name is a wrong command line (status 2), refused before the
-  // server starts: addresses are numeric, with no name service behind them.
-  NumericAddress numeric;
-  if (!settings.address.empty() && !ParseNumericAddress(settings.address, settings.port, numeric)) {
-    return Fail("cannot listen on " + settings.address + ":" + std::to_string(settings.port) +
-                ": give a numeric address, such as 127.0.0.1 or ::1");
-  }
-  if (options.nodes) settings.nodes = *options.nodes;
-  settings.systemPath = *path;
-  settings.logPath = options.logFile.value_or("");
-  if (options.charset) settings.utf8 = *options.charset == Charset::Utf8;
-  settings.exempt = options.exempt;
-  setup.door.systemPath = *path;
-  setup.door.visit = VisitOptionsOf(options);
-  return setup;
 }
 
 }  // namespace gyr

@@ -1,5 +1,5 @@
-// Turns a command line into what a visit or the server runs on: the caller
-// and the line to them, or the server's settings.
+// Turns a command line into what a visit runs on: the caller and the line
+// to them.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,6 @@
 #include "base/Result.h"
 #include "link/Connection.h"
 #include "realhost/CallerVisit.h"
-#include "server/ServedDoor.h"
-#include "server/TelnetServer.h"
 
 namespace gyr {
 
@@ -31,12 +29,5 @@ Result<Call> MakeLocalCall(const CommandLineOptions& options, const char* argv0,
 
 // A door for the caller a drop file describes, on the connection it names.
 Result<Call> MakeDoorCall(const CommandLineOptions& options);
-
-// The telnet server's settings and what each node's door runs with.
-struct ServeSetup {
-  ServeSettings server;
-  ServedDoorOptions door;
-};
-Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options);
 
 }  // namespace gyr

@@ -13,6 +13,7 @@
 #include "app/HostLaunch.h"
 #include "app/LeagueCommands.h"
 #include "app/ScoreList.h"
+#include "app/ServeCommand.h"
 #include "base/Sink.h"
 #include "bbs/ActivityFile.h"
 #include "bbs/DataFolder.h"
@@ -111,20 +112,6 @@ int RunResetScores(const gyr::CommandLineOptions& options) {
   return 0;
 }
 
-int RunServe(const gyr::CommandLineOptions& options) {
-  const auto setup = gyr::MakeServeSetup(options);
-  if (!setup) return Fail(setup.Error());
-  const gyr::ServedDoorOptions door = setup->door;
-  gyr::StdioSink out(stdout);
-  gyr::StdioSink err(stderr);
-  return gyr::Serve(
-      setup->server,
-      [door](const gyr::ServedCaller& caller) {
-        return gyr::RunServedDoor(caller, door, gyr::DoorMain);
-      },
-      out, err);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +145,7 @@ int main(int argc, char** argv) {
       case gyr::RunMode::ResetScores:
         return RunResetScores(options);
       case gyr::RunMode::Serve:
-        return RunServe(options);
+        return gyr::RunServeCommand(options);
       case gyr::RunMode::LeagueKeygen:
         return gyr::RunLeagueKeygen(options);
       case gyr::RunMode::LeagueSync:

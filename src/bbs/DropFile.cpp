@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/PathCalls.h"
 #include "bbs/detail/BoundedRead.h"
 
 namespace gyr {
@@ -49,7 +50,7 @@ std::string Printable(std::string_view text) {
 }
 
 std::string_view BaseName(std::string_view path) {
-  const auto slash = path.find_last_of('/');
+  const auto slash = path.find_last_of(PathSeparators());
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace gyr {
 
@@ -64,5 +65,9 @@ std::string LinkTarget(const std::string& path);
 
 // The current folder; empty when it cannot be told.
 std::string CurrentFolder();
+
+// The characters that end a folder's name in a path: '/' on Linux; '/' and
+// '\\' on Windows, whose hosts write drop-file paths with backslashes.
+std::string_view PathSeparators();
 
 }  // namespace gyr

@@ -4,9 +4,11 @@
 // telnet on top.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Result.h"
+#include "link/Connection.h"
 
 namespace gyr {
 
@@ -17,5 +19,10 @@ inline constexpr int kConnectTimeoutMs = 10'000;
 // 127.0.0.1) and port, waiting at most timeoutMs. Gives the connected
 // socket, blocking and closed on exec.
 Result<int> ConnectBack(const std::string& address, int port, int timeoutMs);
+
+// ConnectBack, with the socket as the door's plain line to the caller. On
+// Windows, where no host starts a door this way, it says so.
+Result<std::unique_ptr<Connection>> ConnectBackLine(const std::string& address, int port,
+                                                    int timeoutMs);
 
 }  // namespace gyr

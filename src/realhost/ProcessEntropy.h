@@ -6,7 +6,7 @@
 
 namespace gyr {
 
-// Read once per call from the kernel's generator; when that fails, a value
+// Read once per call from the system's generator; when that fails, a value
 // made of the process id, the clock and an address, which still differs
 // between two doors started together.
 std::uint32_t ProcessRandomValue();

@@ -104,7 +104,7 @@ bool ByteStream::Send(std::string_view bytes) {
 BinaryRun::BinaryRun(const BinaryRunOptions& options) {
   // Everything the child needs is made before the fork: after it, only
   // calls that are safe in a child of a threaded program.
-  std::vector<std::string> words{GYR_BINARY};
+  std::vector<std::string> words{options.program.empty() ? GYR_BINARY : options.program};
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

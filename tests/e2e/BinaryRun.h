@@ -52,6 +52,7 @@ class ByteStream {
 };
 
 struct BinaryRunOptions {
+  std::string program;                 // empty: the gyrandor of this build
   std::vector<std::string> arguments;  // after the program's name
   std::string directory;               // the child's working directory; empty: the test's
   bool keysOnPipe = true;              // false: standard input is /dev/null

@@ -134,6 +134,8 @@ std::string CurrentFolder() {
   return buffer.data();
 }
 
+std::string_view PathSeparators() { return "/"; }
+
 }  // namespace gyr
 
 namespace gyr {

@@ -100,6 +100,8 @@ std::string CurrentFolder() {
   return path;
 }
 
+std::string_view PathSeparators() { return "/\\"; }
+
 }  // namespace gyr
 
 namespace gyr {

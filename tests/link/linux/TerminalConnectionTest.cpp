@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "link/TerminalConnection.h"
+#include "link/linux/TerminalConnection.h"
 
 namespace gyr {
 namespace {

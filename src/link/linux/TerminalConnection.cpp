@@ -1,4 +1,4 @@
-#include "link/TerminalConnection.h"
+#include "link/linux/TerminalConnection.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RealHostFixture.h"
 #include "realhost/RealHost.h"
+#include "realhost/RealHostFixture.h"
 #include "support/ChildProcess.h"
 
 namespace gyr {

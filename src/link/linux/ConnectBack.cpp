@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "link/FdConnection.h"
 #include "link/NumericAddress.h"
 
 namespace gyr {
@@ -67,6 +68,13 @@ Result<int> ConnectBack(const std::string& address, int port, int timeoutMs) {
   const int on = 1;
   ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return socket;
+}
+
+Result<std::unique_ptr<Connection>> ConnectBackLine(const std::string& address, int port,
+                                                    int timeoutMs) {
+  const auto socket = ConnectBack(address, port, timeoutMs);
+  if (!socket) return socket.Why();
+  return std::unique_ptr<Connection>(std::make_unique<FdConnection>(*socket));
 }
 
 }  // namespace gyr
