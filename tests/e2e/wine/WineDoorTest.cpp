@@ -370,10 +370,14 @@ TEST_F(WineDoor, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
 // socket for its door runs it: on Windows the console's pipes.
 class WineDoorOnStandardIo : public WineDoor {
  protected:
-  std::unique_ptr<BinaryRun> StartOnPipes(bool windows, std::vector<std::string> extra) const {
+  // DOOR32.SYS, or with dropFile the name and text of another drop file.
+  std::unique_ptr<BinaryRun> StartOnPipes(bool windows, std::vector<std::string> extra,
+                                          const std::string& dropName = "DOOR32.SYS",
+                                          const std::string& dropText = "") const {
     const char* side = windows ? "windows" : "linux";
-    root_.Write(std::string(side) + "/node1/DOOR32.SYS", Door32(0, "annie", 1, kMystic));
-    const std::string drop = root_.File(std::string(side) + "/node1/DOOR32.SYS");
+    root_.Write(std::string(side) + "/node1/" + dropName,
+                dropText.empty() ? Door32(0, "annie", 1, kMystic) : dropText);
+    const std::string drop = root_.File(std::string(side) + "/node1/" + dropName);
     BinaryRunOptions options;
     options.arguments = {"--dropfile", windows ? WinePath(drop) : drop, "--path",
                          windows ? WinePath(System(side)) : System(side), "--fast"};
@@ -415,6 +419,39 @@ TEST_F(WineDoorOnStandardIo, ASeededGameGivesTheLinuxDoorsBytesAndAHangUpKeepsTh
   EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
   EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller hung up"), std::string::npos)
       << Read("windows", "GYR.LOG");
+}
+
+// DOOR.SYS gives the time left in seconds: the limit comes within the test.
+TEST_F(WineDoorOnStandardIo, TheTimeLimitEndsAGameTheWayAHangUpDoes) {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM0:";
+  lines[1] = "38400";
+  lines[3] = "1";  // node
+  lines[9] = "Bob Real";
+  lines[17] = "4";  // seconds left
+  lines[18] = "60";
+  lines[19] = "GR";
+  lines[20] = "25";
+  lines[35] = "bobby";
+  std::string doorSys;
+  for (const std::string& line : lines) doorSys += line + "\r\n";
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  auto door =
+      StartOnPipes(true, {"--idle", "0", "--seed", std::to_string(seed)}, "DOOR.SYS", doorSys);
+  ASSERT_TRUE(door->Started());
+  Wire wire{door->Input(), door->Output()};
+  ASSERT_TRUE(door->Output().WaitFor(testing::kAtPause, 60s)) << door->Errors().Data();
+  ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << door->Errors().Data();
+  ASSERT_TRUE(wire.Step("Y", testing::kAtGameMenu));  // the next round, until the time is up
+  const auto status = door->Wait(10s);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: time limit reached"), std::string::npos)
+      << Read("windows", "GYR.LOG");
+  const auto places = testing::DecodeScoreFile(Read("windows", "GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
 }
 
 TEST_F(WineDoor, TwoDoorsLeavingTogetherBothKeepTheirResults) {
