@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "ansi/KeyDecoder.h"
-#include "app/AccountName.h"
 #include "app/LocalLine.h"
 #include "bbs/DataFolder.h"
 #include "bbs/DropFile.h"

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "signals/HangUpSignal.h"
 
@@ -50,13 +53,37 @@ const char* SequenceOf(WORD virtualKey) {
 
 }  // namespace
 
+struct ConsoleConnection::PipeReader {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string bytes;   // read, not yet taken
+  bool ended = false;  // end of input, or a read that failed
+};
+
 ConsoleConnection::ConsoleConnection(bool utf8, bool interruptKeys)
     : input_(::GetStdHandle(STD_INPUT_HANDLE)),
       output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
       utf8_(utf8) {
   inputConsole_ = ::GetConsoleMode(input_, &savedInputMode_) != 0;
   outputConsole_ = ::GetConsoleMode(output_, &savedOutputMode_) != 0;
-  inputPipe_ = !inputConsole_ && ::GetFileType(input_) == FILE_TYPE_PIPE;
+  if (!inputConsole_) {
+    // The thread shares only the reader with the connection, so it may go
+    // on waiting in ReadFile after the connection has gone; the process's
+    // end stops it.
+    reader_ = std::make_shared<PipeReader>();
+    std::thread([reader = reader_, input = input_] {
+      for (;;) {
+        char bytes[256];
+        DWORD read = 0;
+        const bool ok = ::ReadFile(input, bytes, sizeof bytes, &read, nullptr) && read > 0;
+        const std::lock_guard<std::mutex> lock(reader->mutex);
+        if (ok) reader->bytes.append(bytes, read);
+        reader->ended = !ok;
+        reader->changed.notify_all();
+        if (!ok) return;
+      }
+    }).detach();
+  }
   if (inputConsole_) {
     // Key by key, no echo; the extended flag turns quick-edit selection off,
     // so that a click does not freeze the door's output.
@@ -137,22 +164,17 @@ bool ConsoleConnection::ReadConsoleKeys() {
 
 bool ConsoleConnection::ReadPipe(int timeoutMs) {
   const Clock::time_point start = Clock::now();
+  std::unique_lock<std::mutex> lock(reader_->mutex);
   for (;;) {
-    DWORD waiting = 0;
-    if (!::PeekNamedPipe(input_, nullptr, 0, nullptr, &waiting, nullptr)) return false;
-    if (waiting > 0) {
-      char bytes[256];
-      DWORD read = 0;
-      if (!::ReadFile(input_, bytes, std::min<DWORD>(waiting, sizeof bytes), &read, nullptr) ||
-          read == 0) {
-        return false;
-      }
-      pending_.append(bytes, read);
+    if (!reader_->bytes.empty()) {
+      pending_ += reader_->bytes;
+      reader_->bytes.clear();
       return true;
     }
+    if (reader_->ended) return false;
     const int left = Remaining(timeoutMs, start);
     if (left == 0 || HangUpSignalled()) return true;
-    ::Sleep(static_cast<DWORD>(Slice(left)));
+    reader_->changed.wait_for(lock, std::chrono::milliseconds(Slice(left)));
   }
 }
 
@@ -164,9 +186,9 @@ int ConsoleConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   if (size <= 0) return 0;
   if (!pending_.empty()) return TakePending(buffer, size);
   if (gone_) return -1;
-  if (inputPipe_) {
+  if (reader_) {
     if (!ReadPipe(timeoutMs)) gone_ = true;
-  } else if (inputConsole_) {
+  } else {
     const Clock::time_point start = Clock::now();
     while (pending_.empty() && !HangUpSignalled()) {
       const int left = Remaining(timeoutMs, start);
@@ -181,15 +203,6 @@ int ConsoleConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
         break;
       }
       if (Remaining(timeoutMs, start) == 0) break;
-    }
-  } else {
-    // A file: read as it comes, to its end.
-    char bytes[256];
-    DWORD read = 0;
-    if (!::ReadFile(input_, bytes, sizeof bytes, &read, nullptr) || read == 0) {
-      gone_ = true;
-    } else {
-      pending_.append(bytes, read);
     }
   }
   if (!pending_.empty()) return TakePending(buffer, size);

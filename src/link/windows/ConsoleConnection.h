@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "link/Connection.h"
@@ -41,9 +42,14 @@ class ConsoleConnection final : public Connection {
   void RestoreConsole();
 
  private:
+  // What a thread of its own has read from input that is no console (a
+  // pipe, a file): a plain handle has no wait with a timeout that works for
+  // every kind of it, so that thread waits in ReadFile instead of the door.
+  struct PipeReader;
+
   // Reads the console's key events that have come; false once it is gone.
   bool ReadConsoleKeys();
-  // Waits for bytes on a pipe at most timeoutMs; false once it is gone.
+  // Waits for the reader's bytes at most timeoutMs; false once input has ended.
   bool ReadPipe(int timeoutMs);
   int TakePending(std::uint8_t* buffer, int size);
 
@@ -52,7 +58,6 @@ class ConsoleConnection final : public Connection {
   bool utf8_;
   bool inputConsole_ = false;
   bool outputConsole_ = false;
-  bool inputPipe_ = false;
   bool virtualTerminal_ = false;
   bool restored_ = false;
   bool gone_ = false;
@@ -62,6 +67,7 @@ class ConsoleConnection final : public Connection {
   UINT savedOutputPage_ = 0;
   std::string pending_;  // key bytes not yet handed out
   wchar_t highSurrogate_ = 0;
+  std::shared_ptr<PipeReader> reader_;  // for input that is no console
 };
 
 }  // namespace gyr

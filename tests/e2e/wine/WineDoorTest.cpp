@@ -366,6 +366,94 @@ TEST_F(WineDoor, ACallerWhoStopsReadingIsEndedByTheWriteDeadline) {
   EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
 }
 
+// A door on standard input and output (comm type 0), as a host without a
+// socket for its door runs it: on Windows the console's pipes.
+class WineDoorOnStandardIo : public WineDoor {
+ protected:
+  // DOOR32.SYS, or with dropFile the name and text of another drop file.
+  std::unique_ptr<BinaryRun> StartOnPipes(bool windows, std::vector<std::string> extra,
+                                          const std::string& dropName = "DOOR32.SYS",
+                                          const std::string& dropText = "") const {
+    const char* side = windows ? "windows" : "linux";
+    root_.Write(std::string(side) + "/node1/" + dropName,
+                dropText.empty() ? Door32(0, "annie", 1, kMystic) : dropText);
+    const std::string drop = root_.File(std::string(side) + "/node1/" + dropName);
+    BinaryRunOptions options;
+    options.arguments = {"--dropfile", windows ? WinePath(drop) : drop, "--path",
+                         windows ? WinePath(System(side)) : System(side), "--fast"};
+    options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
+    if (windows) {
+      options.program = GYR_WINE_RUN;
+      options.arguments.insert(options.arguments.begin(),
+                               {"wine", WindowsBuild() + "/src/gyrandor.exe"});
+    }
+    options.directory = System(side);
+    return std::make_unique<BinaryRun>(options);
+  }
+};
+
+TEST_F(WineDoorOnStandardIo, ASeededGameGivesTheLinuxDoorsBytesAndAHangUpKeepsTheBankedPoints) {
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  std::string screens[2];
+  for (const bool windows : {true, false}) {
+    SCOPED_TRACE(windows ? "Windows" : "Linux");
+    auto door = StartOnPipes(windows, {"--seed", std::to_string(seed)});
+    ASSERT_TRUE(door->Started());
+    Wire wire{door->Input(), door->Output()};
+    ASSERT_TRUE(door->Output().WaitFor(testing::kAtPause, 60s)) << door->Errors().Data();
+    ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+    ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << door->Errors().Data();
+    ASSERT_TRUE(wire.Step("Y", testing::kAtGameMenu));
+    // The caller hangs up in the second round: the first one's points stay.
+    door->CloseKeys();
+    const auto status = door->Wait(10s);
+    EXPECT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+    screens[windows ? 0 : 1] = door->Output().Data();
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+  const std::string windowsScores = Read("windows", "GYR.STF");
+  EXPECT_EQ(windowsScores, Read("linux", "GYR.STF"));
+  const auto places = testing::DecodeScoreFile(windowsScores);
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"annie", expected}));
+  EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: caller hung up"), std::string::npos)
+      << Read("windows", "GYR.LOG");
+}
+
+// DOOR.SYS gives the time left in seconds: the limit comes within the test.
+TEST_F(WineDoorOnStandardIo, TheTimeLimitEndsAGameTheWayAHangUpDoes) {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM0:";
+  lines[1] = "38400";
+  lines[3] = "1";  // node
+  lines[9] = "Bob Real";
+  lines[17] = "4";  // seconds left
+  lines[18] = "60";
+  lines[19] = "GR";
+  lines[20] = "25";
+  lines[35] = "bobby";
+  std::string doorSys;
+  for (const std::string& line : lines) doorSys += line + "\r\n";
+  std::uint32_t expected = 0;
+  const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
+  auto door =
+      StartOnPipes(true, {"--idle", "0", "--seed", std::to_string(seed)}, "DOOR.SYS", doorSys);
+  ASSERT_TRUE(door->Started());
+  Wire wire{door->Input(), door->Output()};
+  ASSERT_TRUE(door->Output().WaitFor(testing::kAtPause, 60s)) << door->Errors().Data();
+  ASSERT_TRUE(wire.Step("\r", testing::kAtMenu));
+  ASSERT_EQ(testing::PlayToQuestion(wire, "T"), "") << door->Errors().Data();
+  ASSERT_TRUE(wire.Step("Y", testing::kAtGameMenu));  // the next round, until the time is up
+  const auto status = door->Wait(10s);
+  ASSERT_TRUE(ExitedWith(status, 0)) << DescribeStatus(status) << door->Errors().Data();
+  EXPECT_NE(Read("windows", "GYR.LOG").find("Gyrandor host: time limit reached"), std::string::npos)
+      << Read("windows", "GYR.LOG");
+  const auto places = testing::DecodeScoreFile(Read("windows", "GYR.STF"));
+  ASSERT_EQ(places.size(), 10u);
+  EXPECT_EQ(places[0], (testing::ScorePlace{"bobby", expected}));
+}
+
 TEST_F(WineDoor, TwoDoorsLeavingTogetherBothKeepTheirResults) {
   std::uint32_t expected = 0;
   const std::uint32_t seed = testing::PayingSeed(testing::kPuzzle, "T", expected);
