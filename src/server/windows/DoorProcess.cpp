@@ -148,22 +148,34 @@ Result<pid_t> DoorProcesses::Start(const ServedCaller& caller, const std::vector
     line += Quoted(WidePath(Expanded(argument, *dropFile, caller.socket, caller)));
   }
   // The door reads and writes its socket as a board's door does: blocking.
-  // Every other socket of the server is kept from it (none is inheritable),
-  // so only this one goes with the handles the door inherits.
   const auto handle = reinterpret_cast<HANDLE>(Raw(caller.socket));
   u_long nonBlocking = 0;
   ::ioctlsocket(Raw(caller.socket), FIONBIO, &nonBlocking);
   ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  // Only the caller's socket goes to the door: the list keeps every other
+  // inheritable handle of the process (a file the C runtime opened, a
+  // socket of a library) from going with it. The server's own sockets are
+  // not inheritable anyway.
+  SIZE_T size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<unsigned char> storage(size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  HANDLE inherited[] = {handle};
+  const bool listed = ::InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+                      ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                  inherited, sizeof inherited, nullptr, nullptr);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.lpAttributeList = listed ? attributes : nullptr;
   PROCESS_INFORMATION process{};
   // A group of its own: the sysop's Ctrl+C stops the server, which then
-  // ends each visit through its hang-up path, rather than reaching every
-  // door at once.
+  // ends each visit, rather than reaching every door at once.
   const BOOL started =
-      ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                       nullptr, nullptr, &startup, &process);
+      ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                       CREATE_NEW_PROCESS_GROUP | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                       nullptr, nullptr, &startup.StartupInfo, &process);
   const DWORD error = ::GetLastError();
+  if (listed) ::DeleteProcThreadAttributeList(attributes);
   ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
   if (!started) {
     nonBlocking = 1;
@@ -195,11 +207,10 @@ std::vector<EndedDoor> DoorProcesses::Reap() {
 }
 
 // Windows has no SIGTERM for another process: the server ends its side of
-// the caller's connection, the caller's client closes too, and the door
-// goes through its hang-up path as when a caller hangs up (results saved,
-// record blanked). A door whose caller does not close is killed after the
-// grace time. (Only the sending side: under Wine a receiving side shut by
-// the server leaves the door's select() blind to the caller's close.)
+// the caller's connection (the door shares the socket), the caller's client
+// closes in turn, and the door goes through its hang-up path as when a
+// caller hangs up (results saved, record blanked). A door whose caller does
+// not close is killed after the grace time.
 void DoorProcesses::AskToStop(pid_t process) {
   const auto door = impl_->doors.find(process);
   if (door != impl_->doors.end()) ::shutdown(Raw(door->second.socket), SD_SEND);

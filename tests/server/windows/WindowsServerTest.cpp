@@ -251,13 +251,20 @@ TEST_F(WindowsServer, AllNodesBusyAndADoorsExitStatus) {
   auto bob = Enter(server, "Bob", 1);
 }
 
+TEST_F(WindowsServer, ACallerWhoVanishesEndsTheDoorAndFreesTheNode) {
+  ServerThread server(Nodes(1));
+  auto ann = Enter(server, "Ann", 1);
+  ann.reset();  // the line drops
+  EXPECT_TRUE(Eventually([&] { return server.Log().find("left node 1") != std::string::npos; }))
+      << server.Log();
+  EXPECT_EQ(server.Dir().Read("HANGUP.1"), "gone from node 1\n");
+  auto bob = Enter(server, "Bob", 1);
+}
+
 // Windows has no SIGTERM for another process: the server ends its side of
-// each caller's connection, and a door still there after the grace time is
-// killed, its node freed. (That the door sees the caller's close and takes
-// its hang-up path holds on Windows; under Wine 8 a door's select() on the
-// inherited socket does not see it once the server has shut its side, so
-// here the doors are the ones killed.)
-TEST_F(WindowsServer, StoppingEndsTheCallersConnectionsAndKillsDoorsThatStay) {
+// each caller's connection, the caller's client closes too, as a telnet
+// client does, and the door takes that for a hang-up.
+TEST_F(WindowsServer, StoppingEndsEachVisitThroughItsHangUpPath) {
   ServerThread server(Nodes(2));
   auto ann = Enter(server, "Ann", 1);
   auto bob = Enter(server, "Bob", 2);
@@ -266,12 +273,27 @@ TEST_F(WindowsServer, StoppingEndsTheCallersConnectionsAndKillsDoorsThatStay) {
   EXPECT_TRUE(bob->WaitForClose());
   ann.reset();
   bob.reset();
+  EXPECT_TRUE(Eventually([&] { return server.Log().find("stopped") != std::string::npos; }))
+      << server.Log();
   EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(server.Dir().Read("HANGUP.1"), "gone from node 1\n");
+  EXPECT_EQ(server.Dir().Read("HANGUP.2"), "gone from node 2\n");
   const std::string log = server.Log();
   EXPECT_NE(log.find("stopping; 2 nodes in use"), std::string::npos) << log;
-  EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+  EXPECT_EQ(log.find("killed"), std::string::npos) << log;
   EXPECT_FALSE(server.Dir().Exists("node1/DOOR32.SYS"));
-  EXPECT_FALSE(server.Dir().Exists("node2/DOOR32.SYS"));
+}
+
+// A door that stays after the grace time is killed and its node freed.
+TEST_F(WindowsServer, StoppingKillsADoorThatStays) {
+  ServerThread server(Nodes(1));
+  auto ann = Enter(server, "Ann", 1);  // the client stays: so does the door
+  EXPECT_EQ(server.Stop(), 0);
+  const std::string log = server.Log();
+  EXPECT_NE(log.find("node 1: Gyrandor server: node did not stop in time; killed"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("stopped"), std::string::npos) << log;
 }
 
 TEST_F(WindowsServer, SilentAndNamelessCallersAreLetGoAtTheirDeadlines) {

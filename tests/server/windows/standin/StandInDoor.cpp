@@ -2,7 +2,9 @@
 // Windows board starts a door: gyr_serve_standin DROPFILE. It reads the
 // DOOR32.SYS, takes the socket it names (inherited), says what it got, then
 // answers keys until q (leaves), x (exits with status 3) or the connection's
-// end (noted in HANGUPS beside the node folders, like a door's hang-up path).
+// end (noted in HANGUP.<node> beside the node folders, like a door's
+// hang-up path: a file per node, since appending is not atomic between
+// processes on Windows).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,10 +27,10 @@ bool Say(SOCKET socket, const std::string& text) {
          written == text.size();
 }
 
-void Note(const std::string& dropFile, const std::string& line) {
+void Note(const std::string& dropFile, const std::string& node, const std::string& line) {
   // DROPFILE is SYSTEM/nodeN/DOOR32.SYS.
-  const std::string system = dropFile.substr(0, dropFile.find_last_of('/'));
-  std::ofstream(system.substr(0, system.find_last_of('/')) + "/HANGUPS", std::ios::app)
+  const std::string folder = dropFile.substr(0, dropFile.find_last_of('/'));
+  std::ofstream(folder.substr(0, folder.find_last_of('/')) + "/HANGUP." + node, std::ios::binary)
       << line << "\n";
 }
 
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     char keys[64];
     const int count = ::recv(socket, keys, sizeof keys, 0);
     if (count <= 0) {
-      Note(dropFile, "gone from node " + node);
+      Note(dropFile, node, "gone from node " + node);
       return 0;
     }
     for (int i = 0; i < count; ++i) {
