@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +41,25 @@ class TestClock final : public ServeClock {
  private:
   std::shared_ptr<std::atomic<std::int64_t>> ms_;
 };
+
+constexpr std::size_t kRecord = 31;  // a record of TOLVAN.ON
+
+void WriteRecord(const std::string& path, int node, const std::string& text) {
+  if (FILE* create = std::fopen(path.c_str(), "ab")) std::fclose(create);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string record(kRecord, '\0');
+  text.copy(record.data(), kRecord - 1);
+  file.seekp(static_cast<std::streamoff>((node - 1) * kRecord));
+  file.write(record.data(), static_cast<std::streamsize>(record.size()));
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 
 std::string StandInProgram() {
   wchar_t path[MAX_PATH];
@@ -99,9 +121,16 @@ class ServerThread {
 // terminal type), and keeps the data bytes, telnet commands dropped.
 class Caller {
  public:
-  // answers false: a connection that sends nothing at all.
-  explicit Caller(int port, bool answers = true) : answers_(answers) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  // answers false: a connection that sends nothing at all. receiveBuffer > 0
+  // shrinks the socket's receive buffer before it connects. The socket is
+  // kept from the doors the server starts, as a caller's own would be.
+  explicit Caller(int port, bool answers = true, int receiveBuffer = 0) : answers_(answers) {
+    socket_ =
+        ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    if (receiveBuffer > 0) {
+      ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                   sizeof receiveBuffer);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(port));
@@ -116,6 +145,16 @@ class Caller {
 
   void Send(const std::string& bytes) {
     ::send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
+  }
+  // Sends what the socket takes now, without waiting; false once the
+  // connection is gone.
+  bool SendSome(const std::string& bytes) {
+    u_long nonBlocking = 1;
+    ::ioctlsocket(socket_, FIONBIO, &nonBlocking);
+    const int sent = ::send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
+    nonBlocking = 0;
+    ::ioctlsocket(socket_, FIONBIO, &nonBlocking);
+    return sent >= 0 || ::WSAGetLastError() == WSAEWOULDBLOCK;
   }
   // Reads until the data holds text; false at the end or after timeout.
   bool WaitFor(const std::string& text, Ms timeout = 10s) {
@@ -245,9 +284,11 @@ TEST_F(WindowsServer, AllNodesBusyAndADoorsExitStatus) {
   Caller late(server.Port());
   EXPECT_TRUE(late.WaitFor("All 1 nodes are busy. Please call again later.")) << late.Data();
   EXPECT_TRUE(late.WaitForClose());
-  ann->Send("x");  // the stand-in exits with status 3
+  WriteRecord(server.Dir().File("TOLVAN.ON"), 1, "Ann : Playing");
+  ann->Send("x");  // the stand-in exits with status 3, its record left behind
   EXPECT_TRUE(Eventually([&] { return server.Log().find("(exit status 3)") != std::string::npos; }))
       << server.Log();
+  EXPECT_EQ(server.Dir().Read("TOLVAN.ON"), std::string(kRecord, '\0'));
   auto bob = Enter(server, "Bob", 1);
 }
 
@@ -327,6 +368,58 @@ TEST_F(WindowsServer, OneAddressCannotFillTheNameDialogue) {
   Caller third(server.Port());
   EXPECT_TRUE(third.WaitFor("Too many callers are connecting at once.")) << third.Data();
   EXPECT_TRUE(third.WaitForClose());
+}
+
+// A caller who never reads while its keys make the server answer (telnet
+// offers, each refused) is let go once the answers pile up.
+TEST_F(WindowsServer, ACallerWhoNeverReadsIsLetGo) {
+  ServerThread server(Nodes(1));
+  Caller deaf(server.Port(), false, 4096);
+  std::string offers;
+  for (int i = 0; i < 4096; ++i) offers += "\xFF\xFB\xC8";  // IAC WILL 200
+  const auto end = Clock::now() + 20s;
+  bool connected = true;
+  while (connected && Clock::now() < end &&
+         server.Log().find("let go: not reading") == std::string::npos) {
+    connected = deaf.SendSome(offers);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(
+      Eventually([&] { return server.Log().find("let go: not reading") != std::string::npos; }, 5s))
+      << server.Log();
+  // The node was never taken: the next caller plays.
+  auto ann = Enter(server, "Ann", 1);
+}
+
+// Connect-and-close in a loop: a few lines a second about the address, and
+// a count of the rest.
+TEST_F(WindowsServer, ACallerWhoConnectsAndClosesInALoopCannotFloodTheLog) {
+  ServerThread server(Nodes(1));
+  constexpr int kConnections = 40;
+  for (int i = 0; i < kConnections; ++i) {
+    Caller caller(server.Port(), false);
+    ASSERT_TRUE(caller.WaitFor(" ")) << "connection " << i;
+  }
+  const auto counted = [&] {
+    const std::string log = server.Log();
+    const int about = CountLines(log, "caller from 127.0.0.1:");
+    long leftOut = 0;  // "N lines about 127.0.0.1 left out", "1 line about ..."
+    const std::string note = " about 127.0.0.1 left out";
+    for (std::size_t at = log.find(note); at != std::string::npos; at = log.find(note, at + 1)) {
+      const std::size_t word = log.rfind(' ', at - 1);  // before "line" or "lines"
+      const std::size_t number = log.rfind(' ', word - 1);
+      leftOut += std::atol(log.c_str() + number + 1);
+    }
+    return std::pair<int, long>(about, leftOut);
+  };
+  EXPECT_TRUE(Eventually([&] {
+    server.Advance(1100ms);
+    const auto [about, leftOut] = counted();
+    return about + leftOut == kConnections;
+  })) << server.Log();
+  const auto [about, leftOut] = counted();
+  EXPECT_GT(about, 0);
+  EXPECT_GT(leftOut, 0) << server.Log();
 }
 
 TEST_F(WindowsServer, ThePortIsTheServersAlone) {
