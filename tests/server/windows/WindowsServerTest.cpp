@@ -74,9 +74,11 @@ std::string StandInProgram() {
 // A TelnetServer on a thread, started on a free loopback port.
 class ServerThread {
  public:
-  explicit ServerThread(ServeSettings settings) {
+  // arguments: what the door's command has after the drop file.
+  explicit ServerThread(ServeSettings settings, const std::vector<std::string>& arguments = {}) {
     settings.systemPath = dir_.Path();
     settings.doorCommand = {StandInProgram(), "%f"};
+    settings.doorCommand.insert(settings.doorCommand.end(), arguments.begin(), arguments.end());
     server_ =
         std::make_unique<TelnetServer>(settings, DoorRunner{}, std::make_unique<TestClock>(ms_));
     const auto listening = server_->Listen();
@@ -276,6 +278,24 @@ TEST_F(WindowsServer, TheDoorGetsADoor32SysNamingItsInheritedSocketAndPlaysOnIt)
   // Node 1 is free again, and the lowest.
   auto cy = Enter(server, "Cy", 1);
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// The door's command line reaches it argument by argument, whatever
+// blanks, quotes and backslashes they hold, with the node, charset and
+// socket put in.
+TEST_F(WindowsServer, TheDoorsCommandLineKeepsItsArgumentsWhole) {
+  ServeSettings settings = Nodes(1);
+  settings.utf8 = true;
+  ServerThread server(settings, {"--node=%n", "--charset", "%c", "two words", "say \"hi\"",
+                                 "C:\\end\\", "", "%h", "100%"});
+  auto ann = Enter(server, "Ann", 1);
+  const std::string line = ann->Data().substr(ann->Data().find("door comm="));
+  const std::string handle = line.substr(
+      line.find("handle=") + 7, line.find(' ', line.find("handle=")) - line.find("handle=") - 7);
+  EXPECT_NE(line.find("[--node=1] [--charset] [utf8] [two words] [say \"hi\"] [C:\\end\\] [] [" +
+                      handle + "] [100%]"),
+            std::string::npos)
+      << line;
 }
 
 TEST_F(WindowsServer, AllNodesBusyAndADoorsExitStatus) {

@@ -1,5 +1,5 @@
 // A stand-in for the door that the Windows server's tests start, as a
-// Windows board starts a door: gyr_serve_standin DROPFILE. It reads the
+// Windows board starts a door: gyr_serve_standin DROPFILE [ARGUMENT...]. It reads the
 // DOOR32.SYS, takes the socket it names (inherited), says what it got, then
 // answers keys until q (leaves), x (exits with status 3) or the connection's
 // end (noted in HANGUP.<node> beside the node folders, like a door's
@@ -37,7 +37,7 @@ void Note(const std::string& dropFile, const std::string& node, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2) return 2;
   const std::string dropFile = argv[1];
   std::ifstream in(dropFile);
   std::vector<std::string> lines;
@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
   if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return 2;
   const auto socket = static_cast<SOCKET>(std::stoull(lines[1]));
   const std::string node = lines[10];
+  std::string arguments;
+  for (int i = 2; i < argc; ++i) arguments += std::string(" [") + argv[i] + "]";
   if (!Say(socket, "door comm=" + lines[0] + " node=" + node + " name=" + lines[6] +
-                       " emulation=" + lines[9] + "\r\n")) {
+                       " emulation=" + lines[9] + " handle=" + lines[1] + arguments + "\r\n")) {
     return 4;
   }
   for (int turn = 0; turn < 300; ++turn) {  // 30 seconds at most
