@@ -90,6 +90,9 @@ Result<std::string> WriteDropFile(const std::string& systemPath, const ServedCal
   if (const int error = MakeFolders(folder); error != 0) {
     return Fail("cannot make " + folder + ": " + FolderErrorText(error), error);
   }
+  // A junction or link planted in the shared folder would send the drop
+  // file elsewhere.
+  if (IsSymbolicLink(folder)) return Fail(folder + " is a link, not a folder of its own");
   const std::string path = folder + "/DOOR32.SYS";
   std::string temporary;
   UniqueFd file = CreateTemporaryFile(folder + "/DOOR32.", ".tmp", temporary);

@@ -298,6 +298,31 @@ TEST_F(WindowsServer, TheDoorsCommandLineKeepsItsArgumentsWhole) {
       << line;
 }
 
+// A link planted where a node's folder goes would send its DOOR32.SYS
+// elsewhere: that node's door is not started.
+TEST_F(WindowsServer, ALinkForANodesFolderIsRefused) {
+  ServerThread server(Nodes(1));
+  const std::string elsewhere = server.Dir().File("elsewhere");
+  ASSERT_TRUE(::CreateDirectoryA(elsewhere.c_str(), nullptr));
+  if (!::CreateSymbolicLinkA(server.Dir().File("node1").c_str(), elsewhere.c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    GTEST_SKIP() << "no directory link could be made here";
+  }
+  const DWORD attributes = ::GetFileAttributesA(server.Dir().File("node1").c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "the system does not show the link as a reparse point (Wine 8 does not)";
+  }
+  Caller ann(server.Port());
+  ASSERT_TRUE(ann.WaitFor("Your name: "));
+  ann.Send("Ann\r\n");
+  ASSERT_TRUE(ann.WaitFor("Ann\r\n"));
+  server.Advance(2s);
+  EXPECT_TRUE(ann.WaitFor("Sorry, the game could not be started.")) << ann.Data();
+  EXPECT_NE(server.Log().find("is a link, not a folder of its own"), std::string::npos)
+      << server.Log();
+  EXPECT_FALSE(server.Dir().Exists("elsewhere/DOOR32.SYS"));
+}
+
 TEST_F(WindowsServer, AllNodesBusyAndADoorsExitStatus) {
   ServerThread server(Nodes(1));
   auto ann = Enter(server, "Ann", 1);
