@@ -14,13 +14,15 @@
 namespace {
 
 // Under Wine an inherited socket's send fails with WSAENOTSOCK while
-// WriteFile on the same handle sends: the door's own fallback.
-bool Say(SOCKET socket, const std::string& text) {
+// WriteFile on the same handle sends: the door's own fallback. viaWriteFile
+// tells which one carried the text.
+bool Say(SOCKET socket, const std::string& text, bool* viaWriteFile = nullptr) {
   if (::send(socket, text.data(), static_cast<int>(text.size()), 0) ==
       static_cast<int>(text.size())) {
     return true;
   }
   if (::WSAGetLastError() != WSAENOTSOCK) return false;
+  if (viaWriteFile != nullptr) *viaWriteFile = true;
   DWORD written = 0;
   return ::WriteFile(reinterpret_cast<HANDLE>(socket), text.data(), static_cast<DWORD>(text.size()),
                      &written, nullptr) != 0 &&
@@ -52,10 +54,14 @@ int main(int argc, char** argv) {
   const std::string node = lines[10];
   std::string arguments;
   for (int i = 2; i < argc; ++i) arguments += std::string(" [") + argv[i] + "]";
-  if (!Say(socket, "door comm=" + lines[0] + " node=" + node + " name=" + lines[6] +
-                       " emulation=" + lines[9] + " handle=" + lines[1] + arguments + "\r\n")) {
+  bool viaWriteFile = false;
+  if (!Say(socket,
+           "door comm=" + lines[0] + " node=" + node + " name=" + lines[6] +
+               " emulation=" + lines[9] + " handle=" + lines[1] + arguments + "\r\n",
+           &viaWriteFile)) {
     return 4;
   }
+  Say(socket, viaWriteFile ? "sent with WriteFile\r\n" : "sent with send\r\n");
   for (int turn = 0; turn < 300; ++turn) {  // 30 seconds at most
     fd_set readable;
     FD_ZERO(&readable);
