@@ -86,6 +86,13 @@ function(check_files dir allowed own)
       string(REGEX MATCH "\"([^\"/]+)/" _ "${include}")
       set(target "${CMAKE_MATCH_1}")
       file(RELATIVE_PATH name "${ROOT}" "${file}")
+      # A library this platform leaves out is checked by the builds that
+      # have it: here a header may name it for the other platform's code
+      # (the Linux server's forked door uses link and realhost, which a
+      # Windows server, starting the door as a program, does without).
+      if(target IN_LIST UNBUILT)
+        continue()
+      endif()
       string(STRIP "${include}" shown)
       if(NOT allowed STREQUAL "*" AND NOT target IN_LIST allowed)
         string(REPLACE ";" ", " may "${allowed}")

@@ -1,15 +1,6 @@
 #include "server/ServeLoop.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -18,8 +9,7 @@
 #include "bbs/ActivityFile.h"
 #include "bbs/LogFile.h"
 #include "host/LogQuote.h"
-#include "server/DoorProcess.h"
-#include "server/ListeningSocket.h"
+#include "server/ReadyWait.h"
 
 namespace gyr {
 namespace {
@@ -35,26 +25,19 @@ constexpr std::int64_t kLongestWaitMs = 1000;  // also reaps now and then, whate
 // client that refuses and types at once waits the whole time.)
 constexpr std::int64_t kTerminalTypeWaitMs = 2000;
 
-std::string ExitText(int status) {
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status) == 0 ? ""
-                                    : " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-  }
-  if (WIFSIGNALED(status)) return " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-  return "";
-}
-
 }  // namespace
 
-ServeLoop::ServeLoop(const ServeSettings& settings, int& listener, std::string listening,
-                     const DoorRunner& runDoor, HostClock& clock, int signals)
+ServeLoop::ServeLoop(const ServeSettings& settings, SocketId& listener, std::string listening,
+                     const DoorRunner& runDoor, ServeClock& clock, StopSignals& signals,
+                     const std::atomic<bool>& stopRequested)
     : settings_(settings),
       listener_(listener),
       listening_(std::move(listening)),
-      runDoor_(runDoor),
       clock_(clock),
       nodes_(settings.nodes),
-      signals_(signals) {}
+      signals_(signals),
+      stopRequested_(stopRequested),
+      doors_(settings, runDoor) {}
 
 int ServeLoop::MsUntil(std::int64_t when) {
   const std::int64_t left = when - Now();
@@ -79,38 +62,40 @@ void ServeLoop::LogLeftOut() {
 
 int ServeLoop::Run() {
   Log(0, "listening on " + listening_ + " for " + std::to_string(nodes_.Count()) + " nodes");
-  std::vector<pollfd> fds;
-  while (!stopping_) {
-    fds.clear();
-    fds.push_back({signals_, POLLIN, 0});
-    const bool accepting = Now() >= acceptPausedUntil_;
-    fds.push_back({accepting ? listener_ : -1, POLLIN, 0});
+  ReadyWait wait;
+  while (!stopping_ && !stopRequested_) {
+    wait.Clear();
+    const std::size_t signalPlace = wait.Add(signals_.Descriptor(), true, false);
+    // The wait's set has room for the listener, the signals and the
+    // callers it holds: while it is full, new callers wait in the backlog.
+    const bool accepting =
+        Now() >= acceptPausedUntil_ && waiting_.size() + 2 < ReadyWait::Capacity();
+    const std::size_t listenerPlace = wait.Add(accepting ? listener_ : kNoSocket, true, false);
     std::int64_t wake = Now() + kLongestWaitMs;
-    if (!accepting) wake = std::min(wake, acceptPausedUntil_);
+    if (Now() < acceptPausedUntil_) wake = std::min(wake, acceptPausedUntil_);
+    std::vector<std::size_t> places;
+    places.reserve(waiting_.size());
     for (const Waiting& caller : waiting_) {
-      short events = POLLIN;
-      if (!caller.output.empty()) events |= POLLOUT;
-      fds.push_back({caller.socket, events, 0});
-      // A door waiting for its output to drain is woken by POLLOUT instead.
+      places.push_back(wait.Add(caller.socket, true, !caller.output.empty()));
+      // A door waiting for its output to drain is woken by writability instead.
       if (caller.phase != Waiting::Phase::Starting || caller.output.empty()) {
         wake = std::min(wake, caller.deadline);
       }
       if (caller.phase == Waiting::Phase::Starting) wake = std::min(wake, caller.expires);
     }
-    const int ready = ::poll(fds.data(), fds.size(), MsUntil(wake));
-    if (ready < 0 && errno != EINTR) {
-      Log(0, std::string("poll failed: ") + std::strerror(errno));
+    if (!wait.Wait(MsUntil(wake))) {
+      Log(0, "waiting for callers failed: " + wait.Error());
       break;
     }
-    if (ready > 0) {
-      if (fds[0].revents != 0) ReadSignals();
-      if (fds[1].revents != 0) Accept();
-      // Accept() only appends: the first entries still match fds[2...].
-      std::size_t index = 2;
-      for (Waiting& caller : waiting_) {
-        if (index >= fds.size()) break;
-        if (fds[index].revents != 0) Serve(caller, fds[index].revents);
-        ++index;
+    if (wait.Readable(signalPlace)) ReadSignals();
+    if (wait.Readable(listenerPlace)) Accept();
+    // Accept() only appends: the first entries still match places.
+    std::size_t index = 0;
+    for (Waiting& caller : waiting_) {
+      if (index >= places.size()) break;
+      const std::size_t place = places[index++];
+      if (wait.Readable(place) || wait.Writable(place)) {
+        Serve(caller, wait.Readable(place), wait.Writable(place));
       }
     }
     Reap();
@@ -129,17 +114,12 @@ int ServeLoop::Run() {
 }
 
 void ServeLoop::ReadSignals() {
-  signalfd_siginfo info{};
-  while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    if (info.ssi_signo != SIGCHLD) stopping_ = true;
-  }
+  if (signals_.Take()) stopping_ = true;
 }
 
 void ServeLoop::Reap() {
-  int status = 0;
-  pid_t pid = 0;
-  while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-    const auto node = nodes_.NodeOf(pid);
+  for (const EndedDoor& ended : doors_.Reap()) {
+    const auto node = nodes_.NodeOf(ended.process);
     if (!node) continue;
     // The door blanks its record on the way out, but not when it died hard;
     // the node must look free before it is given to the next caller.
@@ -148,7 +128,7 @@ void ServeLoop::Reap() {
     }
     const NodeHolder* holder = nodes_.Holder(*node);
     Log(*node, (holder != nullptr ? holder->who : std::string("caller")) + " left node " +
-                   std::to_string(*node) + ExitText(status));
+                   std::to_string(*node) + ended.how);
     nodes_.Free(*node);
   }
 }
@@ -177,15 +157,15 @@ bool ServeLoop::TooManyFrom(const std::string& host) const {
 
 void ServeLoop::Accept() {
   for (int i = 0; i < kAcceptsPerWake; ++i) {
+    if (waiting_.size() + 2 >= ReadyWait::Capacity()) return;
     AcceptedCaller accepted = AcceptCaller(listener_);
-    if (accepted.socket < 0) {
-      const int error = accepted.error;
-      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+    if (accepted.socket == kNoSocket) {
+      if (accepted.failure == AcceptFailure::OutOfResources) {
         // The socket stays readable: without a pause this would spin.
         acceptPausedUntil_ = Now() + kAcceptPauseMs;
         return;
       }
-      if (error == EAGAIN || error == EWOULDBLOCK) return;
+      if (accepted.failure == AcceptFailure::NoneWaiting) return;
       continue;  // the caller went before we took it, and its kin
     }
     Waiting& caller = waiting_.emplace_back();
@@ -239,17 +219,17 @@ void ServeLoop::Refuse(Waiting& caller, const std::string& line, const std::stri
   LogCaller(caller, 0, logText);
 }
 
-void ServeLoop::Serve(Waiting& caller, short events) {
+void ServeLoop::Serve(Waiting& caller, bool readable, bool writable) {
   if (caller.done) return;
-  if ((events & POLLOUT) != 0) WriteTo(caller);
-  if (!caller.done && (events & (POLLIN | POLLHUP | POLLERR)) != 0) ReadFrom(caller);
+  if (writable) WriteTo(caller);
+  if (!caller.done && readable) ReadFrom(caller);
 }
 
 void ServeLoop::ReadFrom(Waiting& caller) {
   std::uint8_t buffer[512];
-  const ssize_t count = ::recv(caller.socket, buffer, sizeof buffer, 0);
-  if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-  if (count <= 0) {
+  const IoResult received = ReceiveSome(caller.socket, buffer, sizeof buffer);
+  if (received.status == SocketIo::WouldBlock) return;
+  if (received.status == SocketIo::Ended) {
     if (caller.phase == Waiting::Phase::Naming) {
       LogCaller(caller, 0, "caller from " + caller.address + " left before giving a name");
     } else if (caller.phase == Waiting::Phase::Starting) {
@@ -269,7 +249,7 @@ void ServeLoop::ReadFrom(Waiting& caller) {
   }
   // Keys typed before the door starts are kept for it (up to the dialogue's
   // cap). No key moves the name deadline.
-  caller.dialogue->Receive(buffer, static_cast<std::size_t>(count));
+  caller.dialogue->Receive(buffer, received.count);
   caller.output += caller.dialogue->Output();
   caller.dialogue->Sent(caller.dialogue->Output().size());
   if (caller.phase == Waiting::Phase::Naming &&
@@ -286,11 +266,9 @@ void ServeLoop::ReadFrom(Waiting& caller) {
 
 void ServeLoop::WriteTo(Waiting& caller) {
   while (!caller.output.empty()) {
-    const ssize_t sent = ::send(caller.socket, caller.output.data(), caller.output.size(),
-                                MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (sent <= 0) {
+    const IoResult sent = SendSome(caller.socket, caller.output.data(), caller.output.size());
+    if (sent.status == SocketIo::WouldBlock) return;
+    if (sent.status == SocketIo::Ended) {
       if (caller.phase != Waiting::Phase::Closing) {
         LogCaller(caller, caller.node,
                   "caller from " + caller.address + " went while being answered");
@@ -298,13 +276,13 @@ void ServeLoop::WriteTo(Waiting& caller) {
       Close(caller);
       return;
     }
-    caller.output.erase(0, static_cast<std::size_t>(sent));
+    caller.output.erase(0, sent.count);
   }
   if (caller.phase == Waiting::Phase::Closing && !caller.shutDown) {
     // All said: end our side and read until the caller closes, so that the
     // caller's unread bytes do not make the kernel reset the connection
     // before the line was read.
-    ::shutdown(caller.socket, SHUT_WR);
+    ShutDownSending(caller.socket);
     caller.shutDown = true;
   }
 }
@@ -336,9 +314,11 @@ void ServeLoop::Launch(Waiting& caller) {
   served.rows = caller.dialogue->Rows();
   served.leftover = caller.dialogue->Leftover();
   served.dropLineFeed = caller.dialogue->AwaitingLineFeed();
-  std::vector<int> serverDescriptors{listener_, signals_};
-  for (const Waiting& other : waiting_) serverDescriptors.push_back(other.socket);
-  const auto pid = StartDoorProcess(served, serverDescriptors, runDoor_);
+  std::vector<SocketId> serverSockets{listener_, signals_.Descriptor()};
+  for (const Waiting& other : waiting_) {
+    if (other.socket != caller.socket) serverSockets.push_back(other.socket);
+  }
+  const auto pid = doors_.Start(served, serverSockets);
   if (!pid) {
     Refuse(caller, "Sorry, the game could not be started. Please call again later.",
            "could not start node " + std::to_string(caller.node) + " for caller from " +
@@ -350,6 +330,7 @@ void ServeLoop::Launch(Waiting& caller) {
   Log(caller.node, (holder != nullptr ? holder->who : caller.address) + " on node " +
                        std::to_string(caller.node));
   caller.node = 0;  // the node is the door's now, and the socket too
+  caller.socket = kNoSocket;
   Close(caller);
 }
 
@@ -382,14 +363,14 @@ void ServeLoop::Close(Waiting& caller) {
   // A node reserved for a caller whose door never started is free again.
   if (caller.node != 0) nodes_.Free(caller.node);
   caller.node = 0;
-  if (caller.socket >= 0) ::close(caller.socket);
-  caller.socket = -1;
+  if (caller.socket != kNoSocket) CloseSocket(caller.socket);
+  caller.socket = kNoSocket;
   caller.done = true;
 }
 
 void ServeLoop::Stop() {
-  ::close(listener_);
-  listener_ = -1;
+  CloseSocket(listener_);
+  listener_ = kNoSocket;
   for (Waiting& caller : waiting_) {
     if (caller.done) continue;
     if (caller.dialogue && caller.phase != Waiting::Phase::Closing) {
@@ -397,31 +378,27 @@ void ServeLoop::Stop() {
       caller.output += caller.dialogue->Output();
       caller.dialogue->Sent(caller.dialogue->Output().size());
     }
-    ::send(caller.socket, caller.output.data(), caller.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (caller.socket != kNoSocket)
+      SendSome(caller.socket, caller.output.data(), caller.output.size());
     Close(caller);
   }
   waiting_.clear();
   const std::vector<pid_t> running = nodes_.Processes();
   Log(0, "stopping; " + std::to_string(running.size()) + " nodes in use");
   // Each visit goes through its hang-up path: scores saved, record blanked.
-  for (const pid_t pid : running) ::kill(pid, SIGTERM);
+  for (const pid_t pid : running) doors_.AskToStop(pid);
   const std::int64_t giveUp = Now() + settings_.stopGraceMs;
+  ReadyWait wait;
   while (!nodes_.Processes().empty() && Now() < giveUp) {
-    pollfd entry{signals_, POLLIN, 0};
-    ::poll(&entry, 1, std::min(MsUntil(giveUp), 100));
-    signalfd_siginfo info{};
-    while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    }
+    wait.Clear();
+    wait.Add(signals_.Descriptor(), true, false);
+    wait.Wait(std::min(MsUntil(giveUp), 100));
+    signals_.Take();
     Reap();
   }
   for (const pid_t pid : nodes_.Processes()) {
     Log(nodes_.NodeOf(pid).value_or(0), "node did not stop in time; killed");
-    ::kill(pid, SIGKILL);
-  }
-  for (const pid_t pid : nodes_.Processes()) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    doors_.Kill(pid);
     const auto node = nodes_.NodeOf(pid);
     if (!node) continue;
     BlankActivityRecord(settings_.systemPath + kActivityFileName, *node);

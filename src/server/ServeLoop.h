@@ -1,37 +1,45 @@
-// The server's event loop: one poll() over the listening socket, the signal
+// The server's event loop: one wait over the listening socket, the signal
 // descriptor and every caller who has no door yet (in the name dialogue,
 // waiting for its echo to go before the door starts, or being let go).
-// Door processes run on their own; the loop only reaps them.
+// Door processes run on their own; the loop only reaps them. The platform's
+// parts (the sockets, the wait, the signals and the door processes) sit
+// behind the headers of this folder, with linux/ and windows/ twins.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 
-#include "realhost/HostClock.h"
+#include "server/DoorProcess.h"
+#include "server/ListeningSocket.h"
 #include "server/LogThrottle.h"
 #include "server/NameDialogue.h"
 #include "server/NodeTable.h"
+#include "server/ServeClock.h"
+#include "server/StopSignals.h"
 #include "server/TelnetServer.h"
 
 namespace gyr {
 
 class ServeLoop {
  public:
-  // listener is the server's: the loop closes it and sets it to -1 when it
-  // stops. signals: a signal descriptor for ServerSignals.
-  ServeLoop(const ServeSettings& settings, int& listener, std::string listening,
-            const DoorRunner& runDoor, HostClock& clock, int signals);
+  // listener is the server's: the loop closes it and sets it to kNoSocket
+  // when it stops.
+  ServeLoop(const ServeSettings& settings, SocketId& listener, std::string listening,
+            const DoorRunner& runDoor, ServeClock& clock, StopSignals& signals,
+            const std::atomic<bool>& stopRequested);
 
-  // Serves callers until a stopping signal, then stops every node. Returns 0.
+  // Serves callers until a stopping signal or stopRequested, then stops
+  // every node. Returns 0.
   int Run();
 
  private:
   // One caller who has no door yet.
   struct Waiting {
     enum class Phase { Naming, Starting, Closing };
-    int socket = -1;
+    SocketId socket = kNoSocket;
     std::string address;
     std::string host;    // the address without its port
     bool heard = false;  // the connection has sent a byte
@@ -64,7 +72,7 @@ class ServeLoop {
   void Reap();
   void Accept();
   void Refuse(Waiting& caller, const std::string& line, const std::string& logText);
-  void Serve(Waiting& caller, short events);
+  void Serve(Waiting& caller, bool readable, bool writable);
   void ReadFrom(Waiting& caller);
   void WriteTo(Waiting& caller);
   void Named(Waiting& caller);
@@ -74,12 +82,13 @@ class ServeLoop {
   void Stop();
 
   const ServeSettings& settings_;
-  int& listener_;
+  SocketId& listener_;
   std::string listening_;
-  const DoorRunner& runDoor_;
-  HostClock& clock_;
+  ServeClock& clock_;
   NodeTable nodes_;
-  int signals_;
+  StopSignals& signals_;
+  const std::atomic<bool>& stopRequested_;
+  DoorProcesses doors_;
   std::list<Waiting> waiting_;
   bool stopping_ = false;
   std::int64_t acceptPausedUntil_ = 0;

@@ -2,12 +2,12 @@
 // a sysop trying the door with friends on a LAN. Callers are asked for a
 // name (nothing checks it: it is not a login), get the lowest free node and
 // play in a process of their own, so that one node's failure never touches
-// another. One poll() loop serves the listening socket and every caller
-// still in the name dialogue; door processes run on their own.
+// another. One loop serves the listening socket and every caller still in
+// the name dialogue; door processes run on their own.
 #pragma once
 
-#include <sys/types.h>
-
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +16,7 @@
 
 #include "base/Result.h"
 #include "base/Sink.h"
-#include "realhost/HostClock.h"
+#include "server/ServeClock.h"
 
 namespace gyr {
 
@@ -37,12 +37,17 @@ struct ServeSettings {
   // A connection that has sent nothing at all, not even telnet's answers,
   // is let go sooner than one whose caller is typing a name.
   int silentTimeoutMs = 15'000;
+  // Windows: the door program and its arguments, started for each caller
+  // with the caller's socket inherited, as a Windows board starts a door.
+  // In an argument "%f" becomes the path of the node's DOOR32.SYS, "%h" the
+  // socket's handle and "%n" the node. (Linux runs the DoorRunner instead.)
+  std::vector<std::string> doorCommand;
 };
 
 // What the door process of one caller gets.
 struct ServedCaller {
-  int socket = -1;   // blocking; the door owns it and closes it
-  std::string name;  // printable ASCII, 1 to 25 characters: not authenticated
+  std::intptr_t socket = -1;  // blocking; the door owns it and closes it
+  std::string name;           // printable ASCII, 1 to 25 characters: not authenticated
   int node = 0;
   int nodeCount = 0;
   bool utf8 = false;
@@ -56,14 +61,15 @@ struct ServedCaller {
   bool dropLineFeed = false;
 };
 
-// Runs in the caller's own process and returns its exit status.
+// Linux: runs in the caller's own (forked) process and returns its exit
+// status. Windows starts ServeSettings::doorCommand instead.
 using DoorRunner = std::function<int(const ServedCaller&)>;
 
 class TelnetServer {
  public:
   // clock: the time the deadlines and the log go by; tests give one of their own.
   TelnetServer(ServeSettings settings, DoorRunner runDoor,
-               std::unique_ptr<HostClock> clock = MakeSystemClock());
+               std::unique_ptr<ServeClock> clock = MakeServeClock());
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
@@ -74,18 +80,24 @@ class TelnetServer {
   std::string ListeningAddress() const;
   int Port() const;
 
-  // Serves callers until SIGTERM, SIGINT or SIGHUP, then stops every node
-  // (SIGTERM, and SIGKILL for those still there after stopGraceMs) and
-  // returns 0. Blocks those signals and SIGCHLD for the process while it runs.
+  // Serves callers until SIGTERM, SIGINT or SIGHUP (Windows: the console's
+  // Ctrl+C, Ctrl+Break or close) or Stop(), then stops every node (each
+  // visit through its hang-up path, and killed when still there after
+  // stopGraceMs) and returns 0. On Linux blocks those signals and SIGCHLD
+  // for the process while it runs.
   int Run();
+  // From any thread: Run stops within a second.
+  void Stop() { stopRequested_ = true; }
 
  private:
   ServeSettings settings_;
   DoorRunner runDoor_;
-  std::unique_ptr<HostClock> clock_;
-  int listener_ = -1;
+  std::unique_ptr<ServeClock> clock_;
+  std::intptr_t listener_ = -1;
   std::string listening_;
   int port_ = 0;
+  bool socketsStarted_ = false;
+  std::atomic<bool> stopRequested_{false};
 };
 
 // Listen, print "Listening on ADDR:PORT" to out, run. A failure to listen is

@@ -48,7 +48,7 @@ class ServedConnection final : public ForwardingConnection {
 }  // namespace
 
 std::unique_ptr<Connection> OpenServedConnection(const ServedCaller& caller) {
-  return std::make_unique<ServedConnection>(caller.socket, caller.leftover,
+  return std::make_unique<ServedConnection>(static_cast<int>(caller.socket), caller.leftover,
                                             caller.dropLineFeed && caller.leftover.empty());
 }
 

@@ -24,14 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 // The server's side of a virtual clock: the time in a page that the test's
 // process moves.
-class SharedClock final : public HostClock {
+class SharedClock final : public ServeClock {
  public:
   explicit SharedClock(std::atomic<std::int64_t>* ms) : ms_(ms) {}
   std::int64_t MonotonicMs() override { return ms_->load(); }
   std::uint32_t WallSeconds() override {
     return 1'700'000'000u + static_cast<std::uint32_t>(ms_->load() / 1000);
   }
-  void SleepMicroseconds(int microseconds) override { ms_->fetch_add(microseconds / 1000); }
 
  private:
   std::atomic<std::int64_t>* ms_;
@@ -220,7 +219,7 @@ void TelnetClient::Vanish() {
 }
 
 ServerProcess::ServerProcess(const ServeSettings& settings, DoorRunner runDoor, ServerTime time) {
-  std::unique_ptr<HostClock> clock = MakeSystemClock();
+  std::unique_ptr<ServeClock> clock = MakeServeClock();
   if (time == ServerTime::Virtual) {
     void* page = ::mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);

@@ -1,4 +1,4 @@
-// Helpers of the --serve tests: a telnet client written with libtelnet that
+// Helpers of the Linux --serve tests: a telnet client written with libtelnet that
 // records what the server negotiates, and a server run in a process of its
 // own on a loopback port the kernel chose.
 #pragma once

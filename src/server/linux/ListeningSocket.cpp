@@ -40,6 +40,10 @@ std::string Describe(const sockaddr* address) {
 
 }  // namespace
 
+// Nothing to start: the sockets of a Linux process are always there.
+Result<void> StartSockets() { return {}; }
+void StopSockets() {}
+
 Result<Listener> OpenListener(const std::string& address, int port) {
   std::string host = address.empty() ? "127.0.0.1" : address;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
@@ -81,25 +85,56 @@ void RaiseDescriptorLimit(int nodes, int waiting) {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-AcceptedCaller AcceptCaller(int listener) {
+AcceptedCaller AcceptCaller(SocketId listener) {
   AcceptedCaller caller;
   sockaddr_storage address{};
   socklen_t length = sizeof address;
-  caller.socket = ::accept4(listener, reinterpret_cast<sockaddr*>(&address), &length,
-                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (caller.socket < 0) {
-    caller.error = errno;
+  const int socket = ::accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&address),
+                               &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (socket < 0) {
+    const int error = errno;
+    caller.failure = error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM
+                         ? AcceptFailure::OutOfResources
+                     : error == EAGAIN || error == EWOULDBLOCK ? AcceptFailure::NoneWaiting
+                                                               : AcceptFailure::Other;
     return caller;
   }
+  caller.socket = socket;
   const int on = 1;
-  ::setsockopt(caller.socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   // A screen of the game is a few KiB. Without a cap the kernel would hold
   // over a MiB for a caller who reads nothing (the send buffer grows with
   // the loopback's large segments), before the door's write deadline could
   // even begin to count.
-  ::setsockopt(caller.socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
   caller.address = Describe(reinterpret_cast<const sockaddr*>(&address));
   return caller;
+}
+
+IoResult ReceiveSome(SocketId socket, std::uint8_t* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::recv(static_cast<int>(socket), buffer, size, MSG_DONTWAIT);
+    if (count > 0) return {SocketIo::Done, static_cast<std::size_t>(count)};
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {SocketIo::WouldBlock, 0};
+    return {SocketIo::Ended, 0};
+  }
+}
+
+IoResult SendSome(SocketId socket, const char* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t sent = ::send(static_cast<int>(socket), bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) return {SocketIo::Done, static_cast<std::size_t>(sent)};
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {SocketIo::WouldBlock, 0};
+    return {SocketIo::Ended, 0};
+  }
+}
+
+void ShutDownSending(SocketId socket) { ::shutdown(static_cast<int>(socket), SHUT_WR); }
+
+void CloseSocket(SocketId socket) {
+  if (socket >= 0) ::close(static_cast<int>(socket));
 }
 
 }  // namespace gyr
