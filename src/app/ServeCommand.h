@@ -1,5 +1,5 @@
 // gyrandor --serve: the telnet server of our own, one door process per
-// caller. Not in the Windows build yet, which says so.
+// caller (a fork on Linux, the program again on Windows).
 #pragma once
 
 #include "app/CommandLine.h"

@@ -2,7 +2,7 @@
 
 #include "app/HostLaunch.h"
 #include "base/Sink.h"
-#include "bbs/DataFolder.h"
+#include "app/ServeSetup.h"
 #include "door/DoorMain.h"
 #include "link/NumericAddress.h"
 #include "server/ServedDoor.h"
@@ -18,25 +18,20 @@ struct ServeSetup {
 };
 
 Result<ServeSetup> MakeServeSetup(const CommandLineOptions& options) {
-  const auto path = CheckSystemFolder(options.path.value_or("."));
-  if (!path) return path.Why();
+  auto settings = ServeSettingsOf(options);
+  if (!settings) return settings.Why();
   ServeSetup setup;
-  ServeSettings& settings = setup.server;
-  settings.address = options.serveAddress;  // empty: the server's own default
-  settings.port = options.servePort;
+  setup.server = std::move(*settings);
   // A host name is a wrong command line (status 2), refused before the
   // server starts: addresses are numeric, with no name service behind them.
   NumericAddress numeric;
-  if (!settings.address.empty() && !ParseNumericAddress(settings.address, settings.port, numeric)) {
-    return Fail("cannot listen on " + settings.address + ":" + std::to_string(settings.port) +
+  if (!setup.server.address.empty() &&
+      !ParseNumericAddress(setup.server.address, setup.server.port, numeric)) {
+    return Fail("cannot listen on " + setup.server.address + ":" +
+                std::to_string(setup.server.port) +
                 ": give a numeric address, such as 127.0.0.1 or ::1");
   }
-  if (options.nodes) settings.nodes = *options.nodes;
-  settings.systemPath = *path;
-  settings.logPath = options.logFile.value_or("");
-  if (options.charset) settings.utf8 = *options.charset == Charset::Utf8;
-  settings.exempt = options.exempt;
-  setup.door.systemPath = *path;
+  setup.door.systemPath = setup.server.systemPath;
   setup.door.visit = VisitOptionsOf(options);
   return setup;
 }
