@@ -14,21 +14,29 @@
 namespace gyr {
 namespace {
 
-// The folder of the running program, with its slash; empty when the
-// system does not say.
-std::string OwnFolder() {
-  std::string path(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return std::string();
-  path.resize(static_cast<std::size_t>(length));
+// The folder of path, with its slash; empty for a bare name.
+std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The folder of the running program, with its slash: as the kernel tells
+// it, or (where /proc is missing, as in some chroots) as the program was
+// started when that named a folder; empty when neither says.
+std::string OwnFolder(const char* startedAs) {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+    path.resize(static_cast<std::size_t>(length));
+    return FolderOf(path);
+  }
+  return startedAs == nullptr ? std::string() : FolderOf(startedAs);
 }
 
 }  // namespace
 
 int RunLeagueCommand(const CommandLineOptions& /*options*/, char** argv) {
-  const std::string folder = OwnFolder();
+  const std::string folder = OwnFolder(argv[0]);
   const std::string program = folder + kLeagueProgramName;
   if (!folder.empty()) {
     argv[0] = const_cast<char*>(program.c_str());
