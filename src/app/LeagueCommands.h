@@ -14,7 +14,7 @@ int RunLeagueHub(const CommandLineOptions& options);
 // The program that runs the three: gyrandor-league, which holds the
 // signature library. gyrandor, the program a BBS starts once per caller,
 // does not link it (its tables, relocated in every process, would cost each
-// waiting door some 32 KiB it never uses), and runs gyrandor-league from its
+// waiting door some 35 KiB it never uses), and runs gyrandor-league from its
 // own folder with the same arguments instead.
 inline constexpr const char* kLeagueProgramName = "gyrandor-league";
 

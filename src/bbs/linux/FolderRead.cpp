@@ -30,8 +30,8 @@ bool TrustedLinkOwner(uid_t owner, const std::string& folder) {
   return ::stat(folder.c_str(), &status) == 0 && status.st_uid == owner;
 }
 
-// What the link held open as link names; empty, with errno set, when it
-// cannot be read. On the heap and out of line: every file the door reads
+// The path the link held open as link names; empty, with errno set, when
+// it cannot be read. On the heap and out of line: every file the door reads
 // passes through OpenFollowingTrustedLinks, and a buffer for the longest
 // path in its frame would take a page of stack of every door.
 [[gnu::noinline]] std::string LinkTarget(int link) {
