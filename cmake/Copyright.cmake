@@ -69,13 +69,18 @@ if(GYR_GCRYPT_LINKED_IN)
                "https://gnupg.org/software/libgpg-error/")
 endif()
 
+set(gyr_league_only "")
+if(GYR_GCRYPT_LINKED_IN)
+  set(gyr_league_only "; libgcrypt and libgpg-error are\n in bin/gyrandor-league alone")
+endif()
 if(gyr_contents)
-  set(gyr_inside "Comment: The program, bin/gyrandor, is Gyrandor's own code linked together with
- parts of these libraries, each under its own licence (the paragraphs below):
+  set(gyr_inside "Comment: The programs, bin/gyrandor and bin/gyrandor-league, are Gyrandor's
+ own code linked together with parts of these libraries, each under its own
+ licence (the paragraphs below)${gyr_league_only}:
  .
 ${gyr_contents} .
  Gyrandor's whole source is published under the MIT licence, so anyone may
- rebuild the program and link it again with a changed version of any of
+ rebuild the programs and link them again with a changed version of any of
  these libraries, as the LGPL allows. On Debian and its kin, \"apt-get
  source\" with the name and version above fetches each one's source.
 ")

@@ -11,8 +11,9 @@ file(WRITE ${PROJECT_BINARY_DIR}/README.sysop.md
 
 A word-puzzle door game for bulletin-board systems.
 
-Where the packages put it: the .deb installs the program as /usr/bin/gyrandor, the sample
-data in /usr/share/gyrandor/, the manual page in /usr/share/man/man6/gyrandor.6, and this file
+Where the packages put it: the .deb installs the program as /usr/bin/gyrandor (and beside it
+/usr/bin/gyrandor-league, which runs the league's commands for it), the sample data in
+/usr/share/gyrandor/, the manual page in /usr/share/man/man6/gyrandor.6, and this file
 and the copyright file (the licences of Gyrandor and of the libraries linked into it) in
 /usr/share/doc/gyrandor/. The .tar.gz holds the same under bin/ and share/: unpack it anywhere
 and run bin/gyrandor, which finds its sample data in share/gyrandor next to bin/. The commands
@@ -55,7 +56,7 @@ as a native door (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, CHAIN.TXT; standard I/O or
 telnet socket), as a local game, and as a small multi-node telnet server.")
 # Depends comes from what the built program asks of its loader, when cpack
 # runs (PackageDepends.cmake).
-set(CPACK_GYR_BINARY ${PROJECT_BINARY_DIR}/src/gyrandor)
+set(CPACK_GYR_BINARIES ${PROJECT_BINARY_DIR}/src/gyrandor ${PROJECT_BINARY_DIR}/src/gyrandor-league)
 set(CPACK_GYR_READELF ${CMAKE_READELF})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake)
 include(CPack)

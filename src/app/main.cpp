@@ -147,11 +147,9 @@ int main(int argc, char** argv) {
       case gyr::RunMode::Serve:
         return gyr::RunServeCommand(options);
       case gyr::RunMode::LeagueKeygen:
-        return gyr::RunLeagueKeygen(options);
       case gyr::RunMode::LeagueSync:
-        return gyr::RunLeagueSync(options);
       case gyr::RunMode::LeagueHub:
-        return gyr::RunLeagueHub(options);
+        return gyr::RunLeagueCommand(options, argv);
       case gyr::RunMode::Local:
         gyr::WatchHangUpSignals();
         return RunCall(gyr::MakeLocalCall(options, argc > 0 ? argv[0] : nullptr, GYR_SAMPLE_DATA),

@@ -1,8 +1,8 @@
 #include "door/detail/LeaguePage.h"
 
 #include "host/Host.h"
+#include "league/InstalledTable.h"
 #include "league/LeagueConfig.h"
-#include "league/LeagueSync.h"
 #include "term/MainScreen.h"
 #include "term/PlainText.h"
 

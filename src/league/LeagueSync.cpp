@@ -7,12 +7,13 @@
 #include "league/Bso.h"
 #include "league/Ed25519.h"
 #include "league/HubMerge.h"
+#include "league/InstalledTable.h"
 #include "league/LeagueFiles.h"
 
 namespace gyr::league {
 namespace {
 
-constexpr std::size_t kFileLimit = 64u << 20;
+constexpr std::size_t kFileLimit = kLeagueFileLimit;
 constexpr const char* kPacketSuffix = ".glp";
 constexpr const char* kTableSuffix = ".glt";
 constexpr const char* kHubStateName = "HUB.STATE";
@@ -35,25 +36,7 @@ std::string Padded(std::uint64_t n) {
   return std::string(text.size() < 10 ? 10 - text.size() : 0, '0') + text;
 }
 
-std::optional<Table> ReadTableFile(const std::string& bytes, std::string& reason,
-                                   std::string* signature = nullptr) {
-  const auto parts = SplitSigned(bytes);
-  if (!parts) {
-    reason = "no signature line (damaged or truncated)";
-    return std::nullopt;
-  }
-  if (signature != nullptr) *signature = parts->signature;
-  return ParseTableBody(parts->body, reason);
-}
-
 }  // namespace
-
-std::optional<Table> InstalledTable(const std::string& systemFolder) {
-  std::string reason;
-  const auto bytes = ReadLeagueFile(WithSlash(systemFolder) + kTableName, kFileLimit, reason);
-  if (!bytes) return std::nullopt;
-  return ReadTableFile(*bytes, reason);
-}
 
 int SyncBoard(const LeagueConfig& config, const LogLine& log, const RunOptions& options) {
   if (config.hubKey.empty()) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "league/InstalledTable.h"
 #include "league/LeagueConfig.h"
 #include "league/LeagueQueue.h"
 
@@ -24,9 +25,5 @@ int SyncBoard(const LeagueConfig& config, const LogLine& log, const RunOptions& 
 // The hub's run: verifies and merges the packets in its inbound, moves bad
 // ones aside, signs a new table and file-attaches it to every member.
 int RunHub(const LeagueConfig& config, const LogLine& log, const RunOptions& options);
-
-// The table installed on this board (GYRLEAGUE.TBL), read back; nothing
-// when there is none or it is damaged.
-std::optional<Table> InstalledTable(const std::string& systemFolder);
 
 }  // namespace gyr::league

@@ -150,6 +150,39 @@ TEST(Gyrandor, CommandLineErrorsGiveOneLineAndStatus2) {
   }
 }
 
+// The league's commands are gyrandor-league's, run by gyrandor from its own
+// folder with the same arguments and the same standard streams; without it
+// beside gyrandor they say so, and nothing is done.
+TEST(Gyrandor, LeagueCommandsRunInTheLeagueProgramBesideIt) {
+  testing::TempDir dir;
+  const ProgramRun run = RunGyrandor(dir, "--league-keygen board.key", "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("The private key is in board.key", 0), 0u) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("board.key")));
+  const ProgramRun noLeague = RunGyrandor(dir, "--league-sync --path missing", "");
+  EXPECT_EQ(noLeague.status, 2);
+  EXPECT_EQ(noLeague.err, "gyrandor: the folder missing does not exist\n");
+
+#ifndef GYR_EMULATED  // the emulator's wrapper names the programs itself
+  std::filesystem::create_directories(dir.File("alone"));
+  std::filesystem::copy_file(GYR_BINARY, dir.File("alone/gyrandor"));
+  const std::string command = "cd '" + dir.Path() +
+                              "' && alone/gyrandor --league-keygen other.key" + " >'" +
+                              dir.File("out") + "' 2>'" + dir.File("err") + "'";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  const std::string err = dir.Read("err");
+  EXPECT_EQ(err.rfind("gyrandor: the league's commands are run by gyrandor-league, which should "
+                      "be beside gyrandor in " +
+                          dir.Path() + "alone/, but it cannot be started: ",
+                      0),
+            0u)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("other.key")));
+#endif
+}
+
 // --version names the program's licence, as every package does.
 TEST(Gyrandor, VersionNamesTheLicence) {
   testing::TempDir dir;

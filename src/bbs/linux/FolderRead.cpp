@@ -1,6 +1,7 @@
 #include "bbs/FolderRead.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,21 @@ bool TrustedLinkOwner(uid_t owner, const std::string& folder) {
   return ::stat(folder.c_str(), &status) == 0 && status.st_uid == owner;
 }
 
+// The path the link held open as link names; empty, with errno set, when
+// it cannot be read. On the heap and out of line: every file the door reads
+// passes through OpenFollowingTrustedLinks, and a buffer for the longest
+// path in its frame would take a page of stack of every door.
+[[gnu::noinline]] std::string LinkTarget(int link) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+    if (length >= 0) errno = ENAMETOOLONG;
+    return std::string();
+  }
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
 UniqueFd OpenFollowingTrustedLinks(const std::string& path, int links) {
   UniqueFd file = OpenFolderFile(path, FolderAccess::Read);
   if (file || errno != ELOOP) return file;
@@ -49,13 +65,8 @@ UniqueFd OpenFollowingTrustedLinks(const std::string& path, int links) {
     errno = kForeignLink;
     return UniqueFd();
   }
-  char target[4096];
-  const ssize_t length = ::readlinkat(link.Get(), "", target, sizeof target);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-    if (length >= 0) errno = ENAMETOOLONG;
-    return UniqueFd();
-  }
-  std::string next(target, static_cast<std::size_t>(length));
+  std::string next = LinkTarget(link.Get());
+  if (next.empty()) return UniqueFd();
   if (next.front() != '/') next = folder + "/" + next;
   return OpenFollowingTrustedLinks(next, links + 1);
 }
@@ -70,20 +81,32 @@ bool ReadFolderFile(const std::string& path, std::size_t bound, std::string& byt
   bytes.clear();
   const UniqueFd file = OpenReadOnlyFolderFile(path);
   if (!file) return false;
-  // Room for what the file holds now, within the bound; a file that grows
-  // meanwhile is still read no further than the bound.
+  // Straight into the string, sized for what the file holds now and one
+  // byte more (the read that finds the end needs room), within the bound; a
+  // file that grows meanwhile is read on in small steps, never further than
+  // the bound. No buffer of the stack's: an idle door would keep its pages.
+  constexpr std::size_t kGrowthStep = 4096;
   struct stat status {};
+  std::size_t room = 1;
   if (::fstat(file.Get(), &status) == 0 && status.st_size > 0) {
-    bytes.reserve(std::min(bound, static_cast<std::size_t>(status.st_size)));
+    room = static_cast<std::size_t>(status.st_size) + 1;
   }
-  char piece[16 * 1024];
-  while (bytes.size() < bound) {
-    const ssize_t got = ::read(file.Get(), piece, std::min(sizeof piece, bound - bytes.size()));
+  bytes.resize(std::min(bound, room));
+  std::size_t have = 0;
+  while (have < bound) {
+    if (have == bytes.size()) bytes.resize(std::min(bound, have + kGrowthStep));
+    const ssize_t got = ::read(file.Get(), bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0) {
+      const int error = errno;
+      bytes.clear();
+      errno = error;
+      return false;
+    }
     if (got == 0) break;
-    bytes.append(piece, static_cast<std::size_t>(got));
+    have += static_cast<std::size_t>(got);
   }
+  bytes.resize(have);
   return true;
 }
 

@@ -111,5 +111,17 @@ TEST_F(FolderReadTest, AFileIsReadNoFurtherThanItsBound) {
   EXPECT_EQ(bytes, "xxxxxxxxxx");
 }
 
+// A file's size as stat tells it may be short of what it holds (the kernel's
+// own files say 0): the read goes on to the end or the bound all the same.
+TEST_F(FolderReadTest, AFileHoldingMoreThanItsSizeSaysIsReadToItsEnd) {
+  std::string bytes;
+  ASSERT_TRUE(ReadFolderFile("/proc/self/status", kSettingsFileBound, bytes));
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+  EXPECT_NE(bytes.find("\nPid:"), std::string::npos);
+  EXPECT_EQ(bytes.back(), '\n');
+  ASSERT_TRUE(ReadFolderFile("/proc/self/status", 5, bytes));
+  EXPECT_EQ(bytes, "Name:");
+}
+
 }  // namespace
 }  // namespace gyr
