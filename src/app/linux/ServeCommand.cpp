@@ -1,8 +1,8 @@
 #include "app/ServeCommand.h"
 
 #include "app/HostLaunch.h"
-#include "base/Sink.h"
 #include "app/ServeSetup.h"
+#include "base/Sink.h"
 #include "door/DoorMain.h"
 #include "link/NumericAddress.h"
 #include "server/ServedDoor.h"
