@@ -5,8 +5,8 @@
 #include "base/Sink.h"
 #include "door/DoorMain.h"
 #include "link/NumericAddress.h"
-#include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
+#include "server/linux/ServedDoor.h"
 
 namespace gyr {
 namespace {

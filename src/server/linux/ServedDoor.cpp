@@ -1,4 +1,4 @@
-#include "server/ServedDoor.h"
+#include "server/linux/ServedDoor.h"
 
 #include <algorithm>
 #include <cstring>

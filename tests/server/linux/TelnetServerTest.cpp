@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "TelnetServerTestSupport.h"
-#include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
+#include "server/linux/ServedDoor.h"
 #include "signals/HangUpSignal.h"
 #include "support/TempDir.h"
 

@@ -18,8 +18,8 @@
 
 #include "TelnetServerTestSupport.h"
 #include "door/DoorMain.h"
-#include "server/ServedDoor.h"
 #include "server/TelnetServer.h"
+#include "server/linux/ServedDoor.h"
 #include "support/TempDir.h"
 
 namespace gyr {
