@@ -5,19 +5,14 @@
 #include <chrono>
 #include <cstring>
 
+#include "link/detail/TimeLeft.h"
 #include "telnet/SessionOptions.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int Remaining(int timeoutMs, Clock::time_point start) {
-  if (timeoutMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
-}
+using link_detail::Clock;
+using link_detail::MsLeft;
 
 }  // namespace
 
@@ -56,8 +51,7 @@ int TelnetConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   const Clock::time_point start = Clock::now();
   std::array<std::uint8_t, 512> raw{};
   for (;;) {
-    const int count =
-        raw_.Read(raw.data(), static_cast<int>(raw.size()), Remaining(timeoutMs, start));
+    const int count = raw_.Read(raw.data(), static_cast<int>(raw.size()), MsLeft(timeoutMs, start));
     if (count < 0) {
       gone_ = true;
       return -1;
@@ -66,7 +60,7 @@ int TelnetConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
     codec_.Receive(std::span<const std::uint8_t>(raw.data(), static_cast<std::size_t>(count)));
     if (taken_ < input_.size()) return TakeInput(buffer, size);
     if (gone_) return -1;
-    if (Remaining(timeoutMs, start) == 0) return 0;
+    if (MsLeft(timeoutMs, start) == 0) return 0;
   }
 }
 

@@ -11,29 +11,19 @@
 #include <chrono>
 #include <ctime>
 
+#include "link/detail/TimeLeft.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using link_detail::Clock;
+using link_detail::MsLeft;
+using link_detail::Shorter;
 
 // A terminal or a pipe that poll() calls writable has room for at least
 // this much: a write of it does not block.
 constexpr std::size_t kPieceBytes = 512;
-
-int MsLeft(int limitMs, Clock::time_point from) {
-  if (limitMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
-  return spent >= limitMs ? 0 : limitMs - static_cast<int>(spent);
-}
-
-int Shorter(int a, int b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  return std::min(a, b);
-}
 
 // write() to a pipe or terminal whose reader has gone raises SIGPIPE, which
 // would end the door before it could clean up. The signal is blocked for

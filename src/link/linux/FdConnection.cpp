@@ -8,20 +8,14 @@
 #include <ctime>
 
 #include "link/BoundedWrite.h"
+#include "link/detail/TimeLeft.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What is left of a timeout that started at start; -1 stays "no limit".
-int Remaining(int timeoutMs, Clock::time_point start) {
-  if (timeoutMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
-}
+using link_detail::Clock;
+using link_detail::MsLeft;
 
 // poll() for one event, retried after other signals until the time is up.
 // Returns the revents, 0 on timeout or when a hang-up signal has come (the
@@ -36,7 +30,7 @@ int PollFor(int fd, short events, int timeoutMs) {
     if (result == 0) return 0;
     if (errno != EINTR) return -1;
     if (HangUpSignalled()) return 0;
-    wait = Remaining(timeoutMs, start);
+    wait = MsLeft(timeoutMs, start);
   }
 }
 
@@ -53,7 +47,7 @@ int FdConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   if (size <= 0) return 0;
   const Clock::time_point start = Clock::now();
   for (;;) {
-    const int events = PollFor(fd_, POLLIN, Remaining(timeoutMs, start));
+    const int events = PollFor(fd_, POLLIN, MsLeft(timeoutMs, start));
     if (events == 0) return 0;
     if (events < 0 || (events & POLLNVAL) != 0) {
       gone_ = true;
@@ -63,21 +57,12 @@ int FdConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
     const ssize_t count = ::read(fd_, buffer, static_cast<std::size_t>(size));
     if (count > 0) return static_cast<int>(count);
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (Remaining(timeoutMs, start) == 0) return 0;
+      if (MsLeft(timeoutMs, start) == 0) return 0;
       continue;
     }
     gone_ = true;  // end of input or a read error: the caller is gone
     return -1;
   }
-}
-
-bool FdConnection::Write(const std::uint8_t* data, std::size_t size) {
-  if (gone_ || fd_ < 0) return false;
-  const WriteEnd end = WriteBounded(fd_, socket_, data, size, limits_);
-  if (end == WriteEnd::Done) return true;
-  stalled_ = end == WriteEnd::Stalled;
-  gone_ = true;
-  return false;
 }
 
 }  // namespace gyr

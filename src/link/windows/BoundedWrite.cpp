@@ -5,30 +5,20 @@
 #include <algorithm>
 #include <chrono>
 
+#include "link/detail/TimeLeft.h"
 #include "link/windows/WinSock.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using link_detail::Clock;
+using link_detail::MsLeft;
+using link_detail::Shorter;
 
 // A socket that select() calls writable takes this much without waiting:
 // the door writes no more at a time, so that no send outlasts the limits.
 constexpr std::size_t kPieceBytes = 512;
-
-int MsLeft(int limitMs, Clock::time_point from) {
-  if (limitMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
-  return spent >= limitMs ? 0 : limitMs - static_cast<int>(spent);
-}
-
-int Shorter(int a, int b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  return std::min(a, b);
-}
 
 // Sends one piece: the bytes sent, 0 when the socket has no room now, -1
 // when the caller is gone. A socket whose provider refuses send() on a

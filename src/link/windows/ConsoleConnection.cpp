@@ -7,24 +7,19 @@
 #include <mutex>
 #include <thread>
 
+#include "link/detail/TimeLeft.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using link_detail::Clock;
+using link_detail::MsLeft;
 
 // How soon a wait sees a hang-up signal or a byte on a pipe.
 constexpr int kSliceMs = 50;
 constexpr UINT kUtf8Page = 65001;
 constexpr UINT kCp437Page = 437;
-
-int Remaining(int timeoutMs, Clock::time_point start) {
-  if (timeoutMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
-}
 
 int Slice(int leftMs) { return leftMs < 0 ? kSliceMs : std::min(leftMs, kSliceMs); }
 
@@ -172,7 +167,7 @@ bool ConsoleConnection::ReadPipe(int timeoutMs) {
       return true;
     }
     if (reader_->ended) return false;
-    const int left = Remaining(timeoutMs, start);
+    const int left = MsLeft(timeoutMs, start);
     if (left == 0 || HangUpSignalled()) return true;
     reader_->changed.wait_for(lock, std::chrono::milliseconds(Slice(left)));
   }
@@ -191,7 +186,7 @@ int ConsoleConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   } else {
     const Clock::time_point start = Clock::now();
     while (pending_.empty() && !HangUpSignalled()) {
-      const int left = Remaining(timeoutMs, start);
+      const int left = MsLeft(timeoutMs, start);
       const DWORD ready = ::WaitForSingleObject(input_, static_cast<DWORD>(Slice(left)));
       if (ready == WAIT_OBJECT_0) {
         if (!ReadConsoleKeys()) {
@@ -202,7 +197,7 @@ int ConsoleConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
         gone_ = true;
         break;
       }
-      if (Remaining(timeoutMs, start) == 0) break;
+      if (MsLeft(timeoutMs, start) == 0) break;
     }
   }
   if (!pending_.empty()) return TakePending(buffer, size);

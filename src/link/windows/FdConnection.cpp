@@ -4,20 +4,15 @@
 
 #include <chrono>
 
+#include "link/detail/TimeLeft.h"
 #include "link/windows/WinSock.h"
 #include "signals/HangUpSignal.h"
 
 namespace gyr {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int Remaining(int timeoutMs, Clock::time_point start) {
-  if (timeoutMs < 0) return -1;
-  const auto spent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
-}
+using link_detail::Clock;
+using link_detail::MsLeft;
 
 // One read of what waits on the socket: the count, 0 when nothing was
 // there after all, -1 when the caller is gone. Like send(), recv() may be
@@ -57,28 +52,19 @@ int FdConnection::Read(std::uint8_t* buffer, int size, int timeoutMs) {
   const SOCKET socket = SocketOf(fd_);
   const Clock::time_point start = Clock::now();
   for (;;) {
-    const int ready = WaitForSocket(socket, false, Remaining(timeoutMs, start));
+    const int ready = WaitForSocket(socket, false, MsLeft(timeoutMs, start));
     if (ready == 0) return 0;
     if (ready > 0) {
       const int count = ReceivePiece(socket, buffer, size);
       if (count > 0) return count;
       if (count == 0) {
-        if (Remaining(timeoutMs, start) == 0) return 0;
+        if (MsLeft(timeoutMs, start) == 0) return 0;
         continue;
       }
     }
     gone_ = true;  // end of input or a failed socket: the caller is gone
     return -1;
   }
-}
-
-bool FdConnection::Write(const std::uint8_t* data, std::size_t size) {
-  if (gone_ || fd_ < 0) return false;
-  const WriteEnd end = WriteBounded(fd_, socket_, data, size, limits_);
-  if (end == WriteEnd::Done) return true;
-  stalled_ = end == WriteEnd::Stalled;
-  gone_ = true;
-  return false;
 }
 
 }  // namespace gyr
