@@ -1,20 +1,17 @@
 #include "realhost/HostClock.h"
 
 #include <chrono>
-#include <ctime>
 #include <thread>
+
+#include "host/SystemTime.h"
 
 namespace gyr {
 namespace {
 
 class SystemClock final : public HostClock {
  public:
-  std::int64_t MonotonicMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  std::uint32_t WallSeconds() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
+  std::int64_t MonotonicMs() override { return SystemMonotonicMs(); }
+  std::uint32_t WallSeconds() override { return SystemWallSeconds(); }
   void SleepMicroseconds(int microseconds) override {
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
   }

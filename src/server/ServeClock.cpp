@@ -1,19 +1,14 @@
 #include "server/ServeClock.h"
 
-#include <chrono>
-#include <ctime>
+#include "host/SystemTime.h"
 
 namespace gyr {
 namespace {
 
 class SystemServeClock final : public ServeClock {
  public:
-  std::int64_t MonotonicMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  std::uint32_t WallSeconds() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
+  std::int64_t MonotonicMs() override { return SystemMonotonicMs(); }
+  std::uint32_t WallSeconds() override { return SystemWallSeconds(); }
 };
 
 }  // namespace
