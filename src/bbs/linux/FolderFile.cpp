@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bbs/detail/CloseDescriptor.h"
+
 namespace gyr {
 namespace {
 
@@ -84,23 +86,7 @@ std::string RandomPart() {
 
 }  // namespace
 
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int UniqueFd::Release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
+void CloseDescriptor(int fd) { ::close(fd); }
 
 UniqueFd OpenFolderFile(const std::string& path, FolderAccess access) {
   switch (access) {

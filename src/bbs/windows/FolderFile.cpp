@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "bbs/detail/CloseDescriptor.h"
 #include "bbs/windows/WindowsFile.h"
 
 namespace gyr {
@@ -128,23 +129,7 @@ OVERLAPPED At(long long offset) {
 
 }  // namespace
 
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::_close(fd_);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::_close(fd_);
-    fd_ = other.Release();
-  }
-  return *this;
-}
-
-int UniqueFd::Release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
+void CloseDescriptor(int fd) { ::_close(fd); }
 
 UniqueFd OpenFolderFile(const std::string& path, FolderAccess access) {
   switch (access) {
