@@ -16,14 +16,12 @@
 
 #include "e2e/PtyTerminal.h"
 #include "support/TempDir.h"
+#include "wine/WinePaths.h"
 
 namespace gyr::e2e {
 namespace {
 
-std::string WindowsBuild() {
-  const char* folder = std::getenv("GYR_WINDOWS_BUILD");
-  return folder != nullptr ? folder : "";
-}
+using testing::WindowsBuild;
 
 TEST(WineConsole, ALocalGameTakesItsKeysFromTheConsoleAndLeavesThroughTheMenu) {
   ASSERT_FALSE(WindowsBuild().empty()) << "GYR_WINDOWS_BUILD must name the Windows build";

@@ -29,9 +29,13 @@
 #include "BinaryRun.h"
 #include "support/TempDir.h"
 #include "support/WheelModel.h"
+#include "wine/WinePaths.h"
 
 namespace gyr {
 namespace {
+
+using testing::WindowsBuild;
+using testing::WinePath;
 
 using namespace std::chrono_literals;
 using testing::BinaryRun;
@@ -40,20 +44,6 @@ using testing::ByteStream;
 using testing::DescribeStatus;
 using testing::ExitedWith;
 using testing::Wire;
-
-std::string WindowsBuild() {
-  const char* folder = std::getenv("GYR_WINDOWS_BUILD");
-  return folder != nullptr ? folder : "";
-}
-
-// A path of this machine as a Windows program under Wine names it.
-std::string WinePath(const std::string& path) {
-  std::string out = "Z:" + path;
-  for (char& c : out) {
-    if (c == '/') c = '\\';
-  }
-  return out;
-}
 
 constexpr const char* kMystic = "Mystic 1.12";
 

@@ -23,29 +23,19 @@
 
 #include "BinaryRun.h"
 #include "support/TempDir.h"
+#include "wine/WinePaths.h"
 
 namespace gyr {
 namespace {
+
+using testing::WindowsBuild;
+using testing::WinePath;
 
 using namespace std::chrono_literals;
 using testing::BinaryRun;
 using testing::BinaryRunOptions;
 using testing::DescribeStatus;
 using testing::ExitedWith;
-
-std::string WindowsBuild() {
-  const char* folder = std::getenv("GYR_WINDOWS_BUILD");
-  return folder != nullptr ? folder : "";
-}
-
-// A path of this machine as a Windows program under Wine names it.
-std::string WinePath(const std::string& path) {
-  std::string out = "Z:" + path;
-  for (char& c : out) {
-    if (c == '/') c = '\\';
-  }
-  return out;
-}
 
 // Back from a path a Windows program wrote: "Z:\a\b/c" is /a/b/c here.
 std::string FromWinePath(std::string path) {

@@ -19,20 +19,18 @@
 
 #include "BinaryRun.h"
 #include "support/TempDir.h"
+#include "wine/WinePaths.h"
 
 namespace gyr {
 namespace {
+
+using testing::WindowsBuild;
 
 using namespace std::chrono_literals;
 using testing::BinaryRun;
 using testing::BinaryRunOptions;
 using testing::ByteStream;
 using testing::Wire;
-
-std::string WindowsBuild() {
-  const char* folder = std::getenv("GYR_WINDOWS_BUILD");
-  return folder != nullptr ? folder : "";
-}
 
 ByteStream Call(int port) {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
